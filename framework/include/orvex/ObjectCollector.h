@@ -1,0 +1,45 @@
+#pragma once
+
+#include <orvex/Export.h>
+#include <orvex/IObject.h>
+#include <orvex/UTF8String.h>
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace Orvex {
+
+// Registry of a producer's objects by id. It owns every object handed to
+// AddObject until that object is disposed or the collector is destroyed.
+// Lookups take constant time on average.
+class ORVEX_API ObjectCollector {
+public:
+  ObjectCollector() = default;
+  ObjectCollector(ObjectCollector const&) = delete;
+  ObjectCollector& operator=(ObjectCollector const&) = delete;
+  virtual ~ObjectCollector();
+
+  // Takes ownership of object and registers it under object->Id(); returns
+  // true. When that id is already registered, the earlier object keeps the
+  // id: the newcomer is still owned (kept alive, unreachable by id, and
+  // destroyed with the collector), so the caller's pointer stays valid and
+  // nothing leaks; the call then returns false. A null object is ignored.
+  bool AddObject(IObject* object);
+
+  // The object registered under id, or null.
+  IObject* QueryObject(UTF8String const& id) const;
+  bool HasObject(UTF8String const& id) const;
+
+  // Destroys the object registered under id; false when there is none.
+  virtual bool Dispose(UTF8String const& id);
+
+  std::size_t ObjectCount() const { return objects_.size(); }
+
+private:
+  std::unordered_map<UTF8String, std::unique_ptr<IObject>> objects_;
+  std::vector<std::unique_ptr<IObject>> shadowed_;
+};
+
+} // namespace Orvex

@@ -1,0 +1,46 @@
+#include "model/FileName.h"
+
+#include <orvex/UTF8String.h>
+
+#include <string>
+
+namespace Orvex {
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+
+bool HasDrivePrefix(std::wstring const& text) {
+  return text.size() >= 2 && text[1] == L':' &&
+         ((text[0] >= L'A' && text[0] <= L'Z') || (text[0] >= L'a' && text[0] <= L'z'));
+}
+
+} // namespace
+
+UTF16String FileNameOf(UTF16String const& path) {
+  std::wstring const& text = path.Str();
+  std::size_t lastSeparator = text.find_last_of(L"/\\");
+  if (lastSeparator == std::wstring::npos) {
+    if (HasDrivePrefix(text) && text.size() > 2)
+      return UTF16String(text.substr(2));
+    return path;
+  }
+  if (lastSeparator + 1 < text.size())
+    return UTF16String(text.substr(lastSeparator + 1));
+  // The path ends in a separator: a root alone names its separator, any
+  // other path names its last directory as ".".
+  std::size_t rootEnd = HasDrivePrefix(text) ? 2 : 0;
+  bool onlyRoot = true;
+  for (std::size_t i = rootEnd; i < text.size(); ++i)
+    onlyRoot = onlyRoot && IsSeparator(text[i]);
+  if (onlyRoot)
+    return UTF16String(std::wstring(1, text[lastSeparator]));
+  return UTF16String(L".");
+}
+
+UTF8String FileIdOf(UTF16String const& path) {
+  UTF16String name = FileNameOf(path);
+  name.ToLower();
+  return UTF8String(name);
+}
+
+} // namespace Orvex

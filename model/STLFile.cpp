@@ -1,0 +1,42 @@
+#include "model/STLFile.h"
+
+#include "model/FileName.h"
+#include "model/STLPart.h"
+#include "producer/src/CurrentProducer.h"
+#include "producer/src/STLProducerImpl.h"
+
+#include <orvex/Exception.h>
+
+namespace Orvex {
+
+STLFile::STLFile(UTF16String const& path) : path_(path) {}
+
+STLFile::~STLFile() = default;
+
+void STLFile::LoadParts() {
+  STLPart* part = new STLPart(path_);
+  try {
+    children_.push_back(FileChildId(part));
+  } catch (...) {
+    delete part;
+    throw;
+  }
+  CurrentProducer->collector->AddObject(part);
+  part->LoadMesh();
+}
+
+UTF8String STLFile::Id() const { return FileIdOf(path_); }
+
+UTF16String STLFile::Name() const { return path_; }
+
+bool STLFile::ReservedQuery() const { return false; }
+
+std::uint64_t STLFile::ChildCount() const { return children_.size(); }
+
+FileChildId STLFile::ChildAt(std::uint64_t index) const {
+  if (index >= children_.size())
+    throw GeneralException("Invalid index to child of STLFile.");
+  return children_[index];
+}
+
+} // namespace Orvex

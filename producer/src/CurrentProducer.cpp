@@ -1,0 +1,7 @@
+#include "producer/src/CurrentProducer.h"
+
+namespace Orvex {
+
+STLProducerImpl* CurrentProducer = nullptr;
+
+} // namespace Orvex

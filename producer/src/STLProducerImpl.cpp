@@ -1,0 +1,26 @@
+#include "producer/src/STLProducerImpl.h"
+
+#include "producer/src/CurrentProducer.h"
+
+namespace Orvex {
+
+STLProducerImpl::STLProducerImpl(UTF16String const& filePath,
+                                 STLProducerOptions* producerOptions)
+    : path(filePath), options(producerOptions) {
+  collector = new ObjectCollector();
+  try {
+    styleSet = new IdSet();
+  } catch (...) {
+    delete collector;
+    throw;
+  }
+}
+
+STLProducerImpl::~STLProducerImpl() {
+  CurrentProducer = nullptr;
+  delete collector;
+  delete styleSet;
+  delete rootId;
+}
+
+} // namespace Orvex

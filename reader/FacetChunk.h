@@ -1,0 +1,19 @@
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+
+#include <vector>
+
+namespace Orvex {
+
+// Twelve floats per facet: normal x, y, z, then the three corners' x, y, z.
+constexpr unsigned kFloatsPerFacet = 12;
+
+// A shared array of whole facets. Once a chunk is in a FacetChunkList it is
+// never changed, resized or dropped: welded meshes point into it.
+using FacetChunk = boost::shared_ptr<std::vector<float>>;
+
+// Chunks in window order; reading them front to back gives file order.
+using FacetChunkList = std::vector<FacetChunk>;
+
+} // namespace Orvex

@@ -1,0 +1,3 @@
+#include <orvex_stl/STLProducer.h>
+
+int main() { return 0; }
