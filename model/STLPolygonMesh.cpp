@@ -1,0 +1,109 @@
+#include "model/STLPolygonMesh.h"
+
+#include <orvex/Exception.h>
+
+#include <utility>
+
+namespace Orvex {
+namespace {
+
+Point3d Widen(const float* triple) {
+  Point3d point;
+  point.x = static_cast<double>(triple[0]);
+  point.y = static_cast<double>(triple[1]);
+  point.z = static_cast<double>(triple[2]);
+  return point;
+}
+
+} // namespace
+
+STLPolygonMesh::STLPolygonMesh(UTF8String id, UnitTypeEnum unit, std::vector<const float*> normals,
+                               std::vector<const float*> vertices,
+                               std::vector<std::uint32_t> vertexIndices,
+                               std::vector<std::uint32_t> normalIndices, std::uint64_t polygonCount,
+                               std::vector<Color> facetColors, ColorMode colorMode,
+                               FacetChunkList facets)
+    : facets_(std::move(facets)), id_(std::move(id)), unit_(unit), meshFlag_(1),
+      normals_(std::move(normals)), vertices_(std::move(vertices)),
+      vertexIndices_(std::move(vertexIndices)), normalIndices_(std::move(normalIndices)),
+      polygonCount_(polygonCount), facetColors_(std::move(facetColors)), colorMode_(colorMode),
+      styleSets_(new IdSetSet) {}
+
+STLPolygonMesh::~STLPolygonMesh() = default;
+
+UTF8String STLPolygonMesh::Id() const { return id_; }
+
+UTF16String STLPolygonMesh::Name() const { return name_; }
+
+double STLPolygonMesh::GeometryValue1() const { return -1.0; }
+double STLPolygonMesh::GeometryValue2() const { return -1.0; }
+double STLPolygonMesh::GeometryValue3() const { return -1.0; }
+
+std::uint32_t STLPolygonMesh::VertexCount() const {
+  return static_cast<std::uint32_t>(vertices_.size());
+}
+
+Point3d STLPolygonMesh::VertexAt(std::uint32_t index) const { return Widen(vertices_.at(index)); }
+
+std::uint32_t STLPolygonMesh::VertexNormalCount() const {
+  return static_cast<std::uint32_t>(normals_.size());
+}
+
+Point3d STLPolygonMesh::VertexNormalAt(std::uint32_t index) const {
+  if (index >= VertexNormalCount())
+    throw GeneralException("Invalid vertex normal index.");
+  return Widen(normals_[index]);
+}
+
+std::uint32_t STLPolygonMesh::PolygonCount() const {
+  return static_cast<std::uint32_t>(polygonCount_);
+}
+
+Polygon STLPolygonMesh::PolygonAt(std::uint32_t index) const {
+  Polygon polygon(3);
+  // Positions in 64 bits: a large index must not wrap into a valid position.
+  std::size_t first = 3 * static_cast<std::size_t>(index);
+  std::uint32_t vertexIndices[3];
+  std::uint32_t normalIndices[3];
+  for (std::size_t corner = 0; corner < 3; ++corner) {
+    vertexIndices[corner] = vertexIndices_.at(first + corner);
+    normalIndices[corner] = normalIndices_.at(index);
+  }
+  polygon.SetVertexIndices(vertexIndices);
+  polygon.SetVertexNormalIndices(normalIndices);
+  return polygon;
+}
+
+std::uint32_t STLPolygonMesh::MeshFlag() const { return meshFlag_; }
+
+IsValueSpecifiedEnum STLPolygonMesh::PolygonStyleIndex(std::uint32_t polygon,
+                                                       std::uint32_t& index) const {
+  if (polygon >= polygonStyleIndices_.size())
+    return ValueNotSpecified;
+  index = polygonStyleIndices_[polygon];
+  return ValueSpecified;
+}
+
+IsValueSpecifiedEnum STLPolygonMesh::PolygonStyles(IdSetSet& sets) const {
+  if (!styleSets_ || styleSets_->IsEmpty())
+    return ValueNotSpecified;
+  sets = *styleSets_;
+  return ValueSpecified;
+}
+
+IsValueSpecifiedEnum STLPolygonMesh::LengthUnit(UnitTypeEnum& unit) const {
+  unit = unit_;
+  return ValueSpecified;
+}
+
+IsValueSpecifiedEnum STLPolygonMesh::DisplayLengthUnit(UnitTypeEnum& unit) const {
+  return LengthUnit(unit);
+}
+
+void STLPolygonMesh::SetPolygonStyles(IdSetSet styleSets,
+                                      std::vector<std::uint32_t> polygonStyleIndices) {
+  *styleSets_ = std::move(styleSets);
+  polygonStyleIndices_ = std::move(polygonStyleIndices);
+}
+
+} // namespace Orvex

@@ -1,0 +1,65 @@
+#include "model/StyleAssignment.h"
+
+#include "model/STLPolygonMesh.h"
+#include "model/STLStyle.h"
+
+#include <orvex/IdSetSet.h>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Orvex {
+
+UTF8String EnsureStyle(ObjectCollector& collector, IdSet& styleSet, std::int32_t red,
+                       std::int32_t green, std::int32_t blue, std::int32_t alpha) {
+  UTF8String id = StyleIdOf(red, green, blue, alpha);
+  if (collector.HasObject(id))
+    return id;
+  std::unique_ptr<STLStyle> style(new STLStyle(id, red, green, blue, alpha));
+  collector.AddObject(style.release());
+  styleSet.Add(id, true);
+  return id;
+}
+
+void AssignStyles(STLPolygonMesh& mesh, ObjectCollector& collector, IdSet& styleSet) {
+  std::vector<Color> const& colors = mesh.FacetColors();
+  std::uint64_t polygonCount = mesh.FacetCount();
+  if (mesh.FacetColorMode() == NoColor || colors.empty())
+    return;
+
+  IdSetSet styleSets;
+  std::vector<std::uint32_t> polygonStyleIndices;
+  polygonStyleIndices.reserve(polygonCount);
+
+  if (mesh.FacetColorMode() == UniformColor) {
+    Color const& color = colors.front();
+    IdSet set;
+    set.Add(
+        EnsureStyle(collector, styleSet, color.Red(), color.Green(), color.Blue(), color.Alpha()),
+        true);
+    styleSets.Add(set, true);
+    polygonStyleIndices.assign(polygonCount, 0);
+  } else {
+    // A colour list shorter than the mesh leaves the remaining polygons
+    // without a style index rather than reading past it.
+    std::uint64_t coloredCount = std::min<std::uint64_t>(polygonCount, colors.size());
+    for (std::uint64_t polygon = 0; polygon < coloredCount; ++polygon) {
+      Color const& color = colors[polygon];
+      IdSet set;
+      set.Add(
+          EnsureStyle(collector, styleSet, color.Red(), color.Green(), color.Blue(), color.Alpha()),
+          true);
+      std::uint32_t position = 0;
+      if (!styleSets.Query(set, position)) {
+        styleSets.Add(set, true);
+        position = styleSets.Size() - 1;
+      }
+      polygonStyleIndices.push_back(position);
+    }
+  }
+  mesh.SetPolygonStyles(std::move(styleSets), std::move(polygonStyleIndices));
+}
+
+} // namespace Orvex
