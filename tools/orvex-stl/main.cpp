@@ -1,3 +1,61 @@
-#include <orvex_stl/STLProducer.h>
+#include "tools/orvex-stl/CommandLine.h"
+#include "tools/orvex-stl/DumpCommand.h"
+#include "tools/orvex-stl/ExportCommand.h"
+#include "tools/orvex-stl/InfoCommand.h"
+#include "tools/orvex-stl/ProducerSession.h"
 
-int main() { return 0; }
+#include <exception>
+#include <iostream>
+
+namespace {
+
+int Run(OrvexTool::ToolCommand const& command) {
+  switch (command.kind) {
+  case OrvexTool::CommandKind::Help:
+    std::cout << OrvexTool::UsageText();
+    return 0;
+  case OrvexTool::CommandKind::Dump: {
+    OrvexTool::ProducerSession session(command.inputPath, command.settings);
+    OrvexTool::WriteDump(session, std::cout);
+    return 0;
+  }
+  case OrvexTool::CommandKind::Info: {
+    OrvexTool::ProducerSession session(command.inputPath, command.settings);
+    OrvexTool::WriteInfo(session, command, std::cout);
+    return 0;
+  }
+  case OrvexTool::CommandKind::Export:
+    OrvexTool::RunExport(command, std::cout);
+    return 0;
+  }
+  return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  OrvexTool::ToolCommand command;
+  try {
+    command = OrvexTool::ParseCommandLine(argc - 1, argv + 1);
+  } catch (OrvexTool::UsageError const& error) {
+    std::cerr << "orvex-stl: " << error.what() << " (see orvex-stl --help)\n";
+    return 2;
+  }
+  int status = 1;
+  try {
+    status = Run(command);
+  } catch (std::exception const& error) {
+    std::cerr << "orvex-stl: " << error.what() << '\n';
+    return 1;
+  } catch (...) {
+    std::cerr << "orvex-stl: an exception of unknown type reached the tool\n";
+    return 1;
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "orvex-stl: could not write to standard output\n";
+    return 1;
+  }
+  return status;
+}

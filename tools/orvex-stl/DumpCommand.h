@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tools/orvex-stl/ProducerSession.h"
+
+#include <ostream>
+
+namespace OrvexTool {
+
+// Writes the tree of a loaded session as the dump document: root id, file,
+// part (null without one), mesh (null without one) and the styles of the
+// part's style set, each with the answers of its own queries. Coordinates
+// come back from the mesh as doubles widened from floats and are written as
+// those floats.
+void WriteDump(ProducerSession const& session, std::ostream& out);
+
+} // namespace OrvexTool

@@ -1,0 +1,88 @@
+#include "tools/orvex-stl/ExportCommand.h"
+
+#include "tools/orvex-stl/AtomicOutputFile.h"
+#include "tools/orvex-stl/MeshData.h"
+#include "tools/orvex-stl/ObjWriter.h"
+#include "tools/orvex-stl/PlyWriter.h"
+#include "tools/orvex-stl/ProducerSession.h"
+
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <stdexcept>
+
+namespace OrvexTool {
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+enum class OutputFormat { Ply, Obj };
+
+OutputFormat FormatOf(std::string const& outputPath) {
+  std::string extension = fs::path(outputPath).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".ply")
+    return OutputFormat::Ply;
+  if (extension == ".obj")
+    return OutputFormat::Obj;
+  throw std::runtime_error("cannot export to '" + outputPath +
+                           "': the output must end in .ply or .obj");
+}
+
+// Same file when both exist and are one inode, or when the names agree once
+// made absolute and normalised (the output may not exist yet).
+bool SameFile(std::string const& a, std::string const& b) {
+  boost::system::error_code error;
+  if (fs::equivalent(a, b, error) && !error)
+    return true;
+  return fs::absolute(a).lexically_normal() == fs::absolute(b).lexically_normal();
+}
+
+void RefuseInputAsOutput(std::string const& input, std::string const& output) {
+  if (SameFile(input, output))
+    throw std::runtime_error("refusing to export '" + input + "' over itself ('" + output + "')");
+}
+
+} // namespace
+
+void RunExport(ToolCommand const& command, std::ostream& out) {
+  OutputFormat const format = FormatOf(command.outputPath);
+  RefuseInputAsOutput(command.inputPath, command.outputPath);
+  fs::path const mtlPath = fs::path(command.outputPath).replace_extension(".mtl");
+  if (format == OutputFormat::Obj)
+    RefuseInputAsOutput(command.inputPath, mtlPath.string());
+
+  ProducerSession session(command.inputPath, command.settings);
+  if (session.Mesh() == nullptr)
+    throw std::runtime_error("'" + command.inputPath +
+                             "' yields no mesh (missing, unreadable, empty, not STL, or no "
+                             "facet); nothing was written");
+  MeshData const mesh = ReadMeshData(session.Producer(), *session.Mesh());
+
+  std::string written = command.outputPath;
+  if (format == OutputFormat::Ply) {
+    AtomicOutputFile ply(command.outputPath);
+    WritePly(mesh, ply.Stream());
+    ply.Commit();
+  } else {
+    bool const withMtl = !mesh.palette.empty();
+    AtomicOutputFile obj(command.outputPath);
+    WriteObj(mesh, mtlPath.filename().string(), obj.Stream());
+    std::optional<AtomicOutputFile> mtl;
+    if (withMtl) {
+      mtl.emplace(mtlPath.string());
+      WriteMtl(mesh, mtl->Stream());
+      mtl->Commit();
+      written += " and " + mtlPath.string();
+    }
+    obj.Commit();
+  }
+  out << "wrote " << written << ": " << mesh.vertices.size() << " vertices, " << mesh.normals.size()
+      << " normals, " << mesh.PolygonCount() << " polygons, " << mesh.palette.size() << " styles\n";
+}
+
+} // namespace OrvexTool

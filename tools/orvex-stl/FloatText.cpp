@@ -1,0 +1,24 @@
+#include "tools/orvex-stl/FloatText.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace OrvexTool {
+
+namespace {
+
+template <typename T> std::string ShortestText(T value) {
+  if (std::isnan(value))
+    return "nan"; // to_chars may print the sign of a NaN; it carries no meaning here
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+std::string FloatText(float value) { return ShortestText(value); }
+
+std::string DoubleText(double value) { return ShortestText(value); }
+
+} // namespace OrvexTool

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "tools/orvex-stl/MeshData.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace OrvexTool {
+
+// How many polygons use one palette entry.
+struct ColorUsage {
+  std::uint32_t paletteIndex = 0;
+  std::uint64_t polygonCount = 0;
+};
+
+// What info reports about a mesh. All sums are formed in double.
+struct MeshStatistics {
+  // Axis-aligned box of the vertices whose three coordinates are finite;
+  // hasBounds is false when there is none.
+  bool hasBounds = false;
+  std::array<double, 3> boundsMin{};
+  std::array<double, 3> boundsMax{};
+  std::uint64_t nonFiniteVertices = 0;
+
+  // Sum of the polygons' areas (each polygon fanned from its first corner);
+  // polygons with a non-finite area are left out.
+  double surfaceArea = 0.0;
+
+  // True when every edge (a pair of consecutive corners with different
+  // vertex indices, in either direction) is shared by exactly two polygons,
+  // and there is at least one edge.
+  bool closed = false;
+  // Signed enclosed volume, positive when the polygons wind
+  // counter-clockwise seen from outside; meaningful only when closed.
+  double volume = 0.0;
+
+  // Polygons with fewer than three corners, a vertex index used twice, or
+  // an area that is not greater than zero (collinear or non-finite corners).
+  std::uint64_t degeneratePolygons = 0;
+
+  // Palette entries by polygon count, most used first (ties by palette
+  // order); empty when the mesh has no styles.
+  std::vector<ColorUsage> colorUsage;
+};
+
+MeshStatistics ComputeMeshStatistics(MeshData const& mesh);
+
+} // namespace OrvexTool

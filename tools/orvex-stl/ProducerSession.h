@@ -1,0 +1,77 @@
+#pragma once
+
+#include "tools/orvex-stl/CommandLine.h"
+
+#include <orvex/EventManager.h>
+#include <orvex/IFile.h>
+#include <orvex/IPart.h>
+#include <orvex/IPolygonMesh.h>
+#include <orvex/IRenderStyle.h>
+#include <orvex_stl/STLProducer.h>
+#include <orvex_stl/STLProducerOptions.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OrvexTool {
+
+// One file loaded through the producer's public API, in the host's calling
+// order: options and producer constructed, BeginProcess, RootObjectId, then
+// every object of the tree fetched with Load by the ids the objects name.
+// The destructor runs EndProcess and destroys the producer, which releases
+// the objects: pointers taken from the session die with it.
+//
+// Throws std::runtime_error when the tree is not what a host can walk: the
+// root is not a file, or an id that an object names loads nothing or an
+// object of the wrong kind. Exceptions from the producer pass through.
+class ProducerSession {
+public:
+  ProducerSession(std::string const& utf8Path, LoadSettings const& settings);
+  ProducerSession(ProducerSession const&) = delete;
+  ProducerSession& operator=(ProducerSession const&) = delete;
+  ~ProducerSession();
+
+  Orvex::IProducer& Producer() { return *producer_; }
+  Orvex::STLProducerOptions const& Options() const { return options_; }
+  std::string const& RootIdText() const { return rootId_; }
+  Orvex::IFile& File() const { return *file_; }
+  // The file's first child; null when the file has none.
+  Orvex::IPart* Part() const { return part_; }
+  // The part's first child; null when there is no part or it has no child.
+  Orvex::IPolygonMesh* Mesh() const { return mesh_; }
+  // The objects named by the part's StyleSet(), in set order.
+  std::vector<Orvex::IRenderStyle*> const& Styles() const { return styles_; }
+  // Wall-clock seconds that BeginProcess took.
+  double LoadSeconds() const { return loadSeconds_; }
+  // What the producer reported to the host's event manager.
+  std::vector<Orvex::FileEvent> const& Events() const { return events_.Events(); }
+
+  // Load(id) as the given interface; throws std::runtime_error naming the id
+  // when nothing, or an object of another kind, is registered under it.
+  template <typename Interface> Interface& LoadAs(Orvex::UTF8String const& id, const char* kind);
+
+private:
+  Orvex::IObject& LoadObject(Orvex::UTF8String const& id);
+  [[noreturn]] static void WrongKind(Orvex::UTF8String const& id, const char* kind);
+
+  Orvex::STLProducerOptions options_;
+  Orvex::EventManager events_;
+  std::unique_ptr<Orvex::STLProducer> producer_;
+  std::string rootId_;
+  Orvex::IFile* file_ = nullptr;
+  Orvex::IPart* part_ = nullptr;
+  Orvex::IPolygonMesh* mesh_ = nullptr;
+  std::vector<Orvex::IRenderStyle*> styles_;
+  double loadSeconds_ = 0.0;
+};
+
+template <typename Interface>
+Interface& ProducerSession::LoadAs(Orvex::UTF8String const& id, const char* kind) {
+  auto* object = dynamic_cast<Interface*>(&LoadObject(id));
+  if (object == nullptr)
+    WrongKind(id, kind);
+  return *object;
+}
+
+} // namespace OrvexTool
