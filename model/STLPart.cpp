@@ -8,6 +8,10 @@
 
 namespace Orvex {
 
+bool FacetCountFitsIndices(std::uint64_t facetCount) {
+  return facetCount <= UINT32_MAX / kFloatsPerFacet;
+}
+
 STLPart::STLPart(UTF16String const& path)
     : path_(path), colorSchema_(STLProducerOptions::RgbColorSchema), wantColor_(true),
       unitType_(UnitUnknown), producer_(CurrentProducer) {

@@ -8,11 +8,16 @@
 #include <orvex/UTF16String.h>
 #include <orvex_stl/STLProducerOptions.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace Orvex {
 
 class STLProducerImpl;
+
+// True when a part of facetCount facets can be indexed: twelve floats per
+// facet, and so three corners per facet, stay countable in 32 bits.
+bool FacetCountFitsIndices(std::uint64_t facetCount);
 
 // The single component under the file. It holds every facet read from the
 // file and, after a successful load, one child: the polygon mesh.
@@ -24,7 +29,9 @@ public:
   ~STLPart() override;
 
   // Reads, welds, colours and builds the mesh and its styles, and registers
-  // them. False when the file could not be read or gave no facet.
+  // them. False when the file could not be read or gave no facet, and when
+  // it holds too many facets to index (reported to the producer's event
+  // manager; the part then keeps no facet).
   bool LoadMesh();
 
   UTF8String Id() const override;
