@@ -1,0 +1,151 @@
+#include "reader/AsciiStlParser.h"
+
+#include "reader/NumberParser.h"
+
+#include <boost/make_shared.hpp>
+
+#include <cstring>
+#include <iterator>
+
+namespace Orvex {
+
+namespace {
+
+// A chunk with more spare room than this is copied down to its length: a
+// window's chunk can reserve hundreds of megabytes it never fills.
+constexpr std::size_t kMaxSpareFloats = 100000;
+
+// True when the cursor stands on the keyword followed by a delimiter inside
+// the window; a longer token that starts with the keyword does not match.
+template <std::size_t N> inline bool AtKeyword(ByteCursor const& cursor, const char (&keyword)[N]) {
+  constexpr std::uint64_t kLength = N - 1;
+  return cursor.TokenLength() == kLength && std::memcmp(cursor.data, keyword, kLength) == 0;
+}
+
+} // namespace
+
+void AsciiStlParser::ParseWindow(WindowSpan const& span) {
+  const std::uint8_t* const windowStart = cursor.data;
+  resumeOffset = 0;
+  float scratch[kFloatsPerFacet] = {};
+  FacetChunk chunk = boost::make_shared<std::vector<float>>();
+  std::vector<float>& floats = *chunk;
+
+  ByteCursor c = cursor;
+  if (c.Advance(span.skip)) {
+    // A window that begins inside a line that was already dealt with skips
+    // the rest of it first.
+    if (span.skip != 0) {
+      std::uint8_t before = c.data[-1];
+      if (before != '\n' && before != '\r')
+        c.SkipLine();
+    } else if (!atLineStart) {
+      c.SkipLine();
+    }
+
+    for (;;) {
+      // Seek a facet line.
+      if (static_cast<std::uint64_t>(c.data - windowStart) >= span.windowBytes)
+        break;
+      c.SkipBlanks();
+      if (c.available < 5)
+        break;
+      if (!AtKeyword(c, "facet")) {
+        c.SkipLine();
+        continue;
+      }
+      c.Advance(5);
+
+      // The rest of the facet line: the normal, if any.
+      c.SkipBlanks();
+      if (c.available < 6)
+        break;
+      if (AtKeyword(c, "normal")) {
+        c.Advance(6);
+        for (int k = 0; k < 3; ++k)
+          if (!ReadNumber(c, scratch[k]))
+            break;
+      } else {
+        c.Advance(c.TokenLength());
+      }
+      c.SkipLine();
+
+      c.SkipBlanks();
+      if (c.available < 5)
+        break;
+      if (!AtKeyword(c, "outer")) {
+        c.SkipLine();
+        continue;
+      }
+      c.Advance(5);
+      c.SkipBlanks();
+      if (c.available < 4)
+        break;
+      if (!AtKeyword(c, "loop")) {
+        c.SkipLine();
+        continue;
+      }
+      c.Advance(4);
+      c.SkipLine();
+
+      bool isVertexShort = false;
+      bool isOutOfBytes = false;
+      for (int j = 1; j <= 3; ++j) {
+        c.SkipBlanks();
+        if (c.available < 6) {
+          isOutOfBytes = true;
+          break;
+        }
+        if (!AtKeyword(c, "vertex")) {
+          // The next attempt looks at the next token of the same line.
+          c.Advance(c.TokenLength());
+          continue;
+        }
+        c.Advance(6);
+        float* vertex = scratch + 3 * j;
+        if (!ReadNumber(c, vertex[0]) || !ReadNumber(c, vertex[1]) || !ReadNumber(c, vertex[2])) {
+          // A short vertex line takes the line after it down too.
+          c.SkipLine();
+          c.SkipLine();
+          isVertexShort = true;
+          break;
+        }
+        c.SkipLine();
+      }
+      if (isOutOfBytes)
+        break;
+      if (isVertexShort)
+        continue;
+
+      c.SkipBlanks();
+      if (c.available < 7)
+        break;
+      if (!AtKeyword(c, "endloop")) {
+        c.SkipLine();
+        continue;
+      }
+      c.Advance(7);
+      c.SkipLine();
+
+      c.SkipBlanks();
+      if (c.available < 8)
+        break;
+      if (!AtKeyword(c, "endfacet")) {
+        c.SkipLine();
+        continue;
+      }
+      c.Advance(8);
+      resumeOffset = static_cast<std::uint64_t>(c.data - windowStart);
+      floats.insert(floats.end(), std::begin(scratch), std::end(scratch));
+      c.SkipLine();
+    }
+  }
+
+  if (floats.empty())
+    return;
+  if (floats.capacity() - floats.size() > kMaxSpareFloats)
+    chunk = boost::make_shared<std::vector<float>>(floats.begin(), floats.end());
+  chunks.push_back(chunk);
+}
+
+} // namespace Orvex

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "reader/ByteCursor.h"
+#include "reader/FacetChunk.h"
+#include "reader/WindowSpan.h"
+
+#include <cstdint>
+
+namespace Orvex {
+
+// Reads the facets of one window of ASCII STL text, in place. A facet is
+// seven lines, each opened (after blanks) by its keyword, compared byte for
+// byte and case-sensitively, and ended by a blank or line end inside the
+// window:
+//   facet normal x y z / outer loop / vertex x y z (three times) /
+//   endloop / endfacet
+// Every other line is skipped; a facet that breaks this shape is dropped
+// where it breaks and the search resumes on the next line. Values a facet
+// leaves out (a short normal) keep those of the previous facet of the same
+// window, or 0. A facet cut by the window's end is not read: resumeOffset
+// tells the driver where the next window must start to read it whole.
+class AsciiStlParser {
+public:
+  // window covers the whole mapped window. atLineStart says whether its
+  // first byte begins a line; it counts only when the span's skip is 0.
+  AsciiStlParser(ByteCursor window, bool startsAtLineStart)
+      : cursor(window), atLineStart(startsAtLineStart) {}
+
+  // Parses from span.skip up to span.windowBytes and never past the
+  // window's available bytes. Afterwards chunks holds at most one chunk
+  // (only when a facet was completed) and resumeOffset the distance from the
+  // window's first byte to just past the last completed "endfacet", or 0.
+  void ParseWindow(WindowSpan const& span);
+
+  ByteCursor cursor;
+  FacetChunkList chunks;
+  std::uint64_t resumeOffset = 0;
+  bool atLineStart;
+};
+
+} // namespace Orvex

@@ -1,0 +1,57 @@
+#include "reader/BinaryStlParser.h"
+
+#include <orvex/SafeString.h>
+
+#include <boost/make_shared.hpp>
+
+namespace Orvex {
+
+// The floats are taken over byte for byte, which reads them right only on a
+// little-endian machine.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "binary facets assume little endian");
+
+namespace {
+constexpr std::uint64_t kFacetBytes = kFloatsPerFacet * sizeof(float);
+static_assert(kFacetBytes == 48, "a facet is the first 48 bytes of a record");
+} // namespace
+
+void BinaryStlParser::ParseWindow(WindowSpan const& span, std::uint32_t firstFacetIndex,
+                                  bool schemaFlag) {
+  if (window.IsEmpty() || span.skip > window.available)
+    return;
+  std::uint64_t recordBytes = span.remaining;
+  if (recordBytes > window.available - span.skip)
+    recordBytes = window.available - span.skip;
+  std::uint64_t recordCount = recordBytes / kBinaryRecordBytes;
+  if (recordCount == 0)
+    return;
+
+  const std::uint8_t* record = window.data + span.skip;
+  FacetChunk chunk = boost::make_shared<std::vector<float>>(recordCount * kFloatsPerFacet, 0.0f);
+  float* facet = chunk->data();
+  ColorWordChunk words;
+  // A kept word has bit 15 different from the schema flag.
+  const std::uint16_t keptBit15 = schemaFlag ? 0 : 0x8000;
+
+  for (std::uint64_t r = 0; r < recordCount; ++r) {
+    SafeString::memcpy_sf(facet, kFacetBytes, record, kFacetBytes);
+    if (wantColor) {
+      std::uint8_t wordBytes[2];
+      SafeString::memcpy_sf(wordBytes, sizeof wordBytes, record + kFacetBytes, sizeof wordBytes);
+      std::uint16_t word = static_cast<std::uint16_t>(wordBytes[0] | (wordBytes[1] << 8));
+      if ((word & 0x8000) == keptBit15) {
+        if (!words)
+          words = boost::make_shared<std::vector<FacetColorWord>>();
+        words->push_back(FacetColorWord{firstFacetIndex + static_cast<std::uint32_t>(r), word});
+      }
+    }
+    facet += kFloatsPerFacet;
+    record += kBinaryRecordBytes;
+  }
+
+  facets.push_back(chunk);
+  if (words)
+    colorWords.push_back(words);
+}
+
+} // namespace Orvex

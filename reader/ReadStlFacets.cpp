@@ -1,0 +1,131 @@
+#include "reader/ReadStlFacets.h"
+
+#include "reader/AsciiStlParser.h"
+#include "reader/BinaryStlParser.h"
+#include "reader/MappedFile.h"
+#include "reader/WindowSpan.h"
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+
+namespace Orvex {
+
+namespace {
+
+constexpr std::uint64_t kWindowBytes = 0x7d000000;
+
+// Requested window size of later reads; 0 means the default.
+std::atomic<std::uint64_t> windowSizeOverride{0};
+
+std::uint64_t RoundUp(std::uint64_t value, std::uint64_t unit) {
+  return (value + unit - 1) / unit * unit;
+}
+
+// At least two granularity units, so that a window restarted up to one unit
+// past its aligned start still offers a whole unit; at most the default, so
+// that a window's byte count fits the 32-bit span.
+std::uint64_t EffectiveWindowSize() {
+  std::uint64_t granularity = Platform::AllocationGranularity();
+  std::uint64_t largest = RoundUp(kWindowBytes, granularity);
+  std::uint64_t requested = windowSizeOverride.load(std::memory_order_relaxed);
+  if (requested == 0 || requested >= largest)
+    return std::max(largest, 2 * granularity);
+  return std::max(RoundUp(requested, granularity), 2 * granularity);
+}
+
+template <typename List> void AppendAll(List& to, List& from) {
+  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+} // namespace
+
+std::uint64_t DefaultWindowSize() {
+  std::uint64_t granularity = Platform::AllocationGranularity();
+  return std::max(RoundUp(kWindowBytes, granularity), 2 * granularity);
+}
+
+void SetReadWindowSizeOverride(std::uint64_t windowBytes) {
+  windowSizeOverride.store(windowBytes, std::memory_order_relaxed);
+}
+
+bool ReadStlFacets(UTF16String const& path, StlHeaderInfo& header, FacetChunkList& facets,
+                   std::uint64_t& facetCount, ColorWordChunkList& colorWords, bool wantColor,
+                   bool schemaFlag) {
+  // Declared before the view, so the view is released first on every path.
+  MappedFile file;
+  if (!file.Open(path))
+    return false;
+  file.SetWindowSize(EffectiveWindowSize());
+  MappedView view;
+  if (!file.MapWindow(0, view))
+    return false;
+
+  // What this read found; handed to the caller only when the read succeeds,
+  // so an exception leaves the caller's lists as they were.
+  FacetChunkList readFacets;
+  ColorWordChunkList readWords;
+  std::uint64_t readFacetCount = 0;
+
+  std::uint64_t offset = 0;
+  bool isFirstWindow = true;
+  bool atLineStart = true;
+  while (!view.IsEmpty()) {
+    ByteCursor cursor(view.data, view.available);
+    std::uint64_t skip = 0;
+    if (isFirstWindow) {
+      if (!DetectFormat(cursor, file.FileSize(), header))
+        return false;
+      skip = static_cast<std::uint64_t>(cursor.data - view.data);
+      isFirstWindow = false;
+    }
+    std::uint64_t windowBytes = view.available;
+    WindowSpan span{static_cast<std::uint32_t>(skip), static_cast<std::uint32_t>(windowBytes),
+                    static_cast<std::uint32_t>(windowBytes > skip ? windowBytes - skip : 0)};
+
+    std::uint64_t consumed = 0;
+    if (header.format == Ascii) {
+      AsciiStlParser parser(ByteCursor(view.data, view.available), atLineStart);
+      parser.ParseWindow(span);
+      for (FacetChunk const& chunk : parser.chunks)
+        readFacetCount += chunk->size() / kFloatsPerFacet;
+      AppendAll(readFacets, parser.chunks);
+      if (parser.resumeOffset > 0) {
+        // The next window starts just after "endfacet", inside its line.
+        consumed = parser.resumeOffset;
+        atLineStart = false;
+      } else {
+        consumed = windowBytes;
+        std::uint8_t last = view.data[windowBytes - 1];
+        atLineStart = last == '\n' || last == '\r';
+      }
+    } else {
+      if (span.remaining != 0) {
+        BinaryStlParser parser(ByteCursor(view.data, view.available), wantColor);
+        parser.ParseWindow(span, static_cast<std::uint32_t>(readFacetCount), schemaFlag);
+        for (FacetChunk const& chunk : parser.facets)
+          readFacetCount += chunk->size() / kFloatsPerFacet;
+        AppendAll(readFacets, parser.facets);
+        if (wantColor)
+          AppendAll(readWords, parser.colorWords);
+      }
+      std::uint64_t wholeRecordBytes = span.remaining / kBinaryRecordBytes * kBinaryRecordBytes;
+      // A window without a whole record ends the read rather than mapping
+      // the same offset again.
+      consumed = wholeRecordBytes == 0 ? 0 : skip + wholeRecordBytes;
+    }
+    if (consumed == 0)
+      break;
+    offset += consumed;
+    if (!file.MapWindow(offset, view))
+      break;
+  }
+  view.Release();
+
+  AppendAll(facets, readFacets);
+  AppendAll(colorWords, readWords);
+  facetCount += readFacetCount;
+  return true;
+}
+
+} // namespace Orvex
