@@ -1,0 +1,231 @@
+#include "model/Welding.h"
+
+#include "tests/model/WeldReference.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+// The production welder against the literal sort-and-group on random facets
+// built to hit the weld's sharp edges: coordinates within a few ULP of the
+// tolerance from each other, -0 and +0, exact duplicates, NaN and infinities.
+
+namespace {
+
+using OrvexTest::FacetFloats;
+using OrvexTest::WeldResult;
+
+float Bits(std::uint32_t bits) {
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// The bit pattern under the weld order's equality: -0 as +0, one NaN.
+std::uint32_t CanonicalBits(float value) {
+  if (std::isnan(value))
+    return 0x7fc00000u;
+  if (value == 0)
+    return 0;
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+float StepUlps(float value, int steps) {
+  float const towards =
+      steps < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+  for (int i = 0; i < std::abs(steps); ++i)
+    value = std::nextafter(value, towards);
+  return value;
+}
+
+std::vector<float> SmallValuesBothSigns() {
+  std::vector<float> values;
+  for (float magnitude : {1e-7f, 2.5e-7f, 3e-7f, 5e-7f, 7e-7f, 7.5e-7f, 9e-7f})
+    for (int steps = -3; steps <= 3; ++steps) {
+      values.push_back(StepUlps(magnitude, steps));
+      values.push_back(-StepUlps(magnitude, steps));
+    }
+  return values;
+}
+
+// Coordinates that sit on the weld's edges.
+std::vector<float> EdgeValues(bool withSpecials) {
+  std::vector<float> values;
+  for (float base : {0.0f, 1.0f, -2.0f, 0.25f, 16.0f}) {
+    values.push_back(base);
+    for (float offset : {1e-6f, -1e-6f, 5e-7f, 2e-6f}) {
+      // base + offset and its neighbours: differences within ULPs of the tolerance.
+      for (int steps = -2; steps <= 2; ++steps)
+        values.push_back(StepUlps(base + offset, steps));
+    }
+    values.push_back(StepUlps(base, 1));
+    values.push_back(StepUlps(base, -1));
+  }
+  // Small values of both signs: the difference of two of them is rounded
+  // in single precision, which can carry it across the tolerance.
+  for (float value : SmallValuesBothSigns())
+    values.push_back(value);
+  values.push_back(-0.0f);
+  values.push_back(Bits(0x00000001u)); // smallest denormal
+  values.push_back(Bits(0x80000001u));
+  if (withSpecials) {
+    values.push_back(std::numeric_limits<float>::infinity());
+    values.push_back(-std::numeric_limits<float>::infinity());
+    values.push_back(std::numeric_limits<float>::quiet_NaN());
+    values.push_back(Bits(0x7fc01234u)); // NaN with a payload
+    values.push_back(Bits(0xffc00000u)); // negative NaN
+    values.push_back(Bits(0x7f800001u)); // signalling NaN pattern
+    values.push_back(std::numeric_limits<float>::max());
+    values.push_back(std::numeric_limits<float>::lowest());
+  }
+  return values;
+}
+
+// Random facets whose coordinates come from a small random subset of pool,
+// so that exact duplicates and near twins are frequent.
+std::vector<std::array<float, 12>> RandomFacets(std::mt19937& random,
+                                                std::vector<float> const& pool,
+                                                std::size_t facetCount, std::size_t subsetSize) {
+  std::vector<float> subset;
+  std::uniform_int_distribution<std::size_t> pickPool(0, pool.size() - 1);
+  for (std::size_t i = 0; i < subsetSize; ++i)
+    subset.push_back(pool[pickPool(random)]);
+  std::uniform_int_distribution<std::size_t> pick(0, subset.size() - 1);
+  std::vector<std::array<float, 12>> facets(facetCount);
+  for (auto& facet : facets)
+    for (float& value : facet)
+      value = subset[pick(random)];
+  return facets;
+}
+
+bool HasNan(std::vector<const float*> const& points) {
+  for (const float* point : points)
+    if (std::isnan(point[0]) || std::isnan(point[1]) || std::isnan(point[2]))
+      return true;
+  return false;
+}
+
+// Same groups, and each representative equal under the order to the
+// reference's and one of its own group's keys.
+void ExpectSameWeld(std::vector<const float*> const& keys, WeldResult const& reference,
+                    std::vector<const float*> const& unique,
+                    std::vector<std::uint32_t> const& indices) {
+  ASSERT_EQ(indices, reference.indices);
+  ASSERT_EQ(unique.size(), reference.unique.size());
+  std::unordered_map<const float*, std::uint32_t> keyNumbers;
+  for (std::uint32_t k = 0; k < keys.size(); ++k)
+    keyNumbers[keys[k]] = k;
+  for (std::size_t g = 0; g < unique.size(); ++g) {
+    for (int c = 0; c < 3; ++c)
+      ASSERT_EQ(CanonicalBits(unique[g][c]), CanonicalBits(reference.unique[g][c]))
+          << "group " << g << " coordinate " << c;
+    auto const found = keyNumbers.find(unique[g]);
+    ASSERT_NE(found, keyNumbers.end()) << "group " << g << " is not a key";
+    ASSERT_EQ(indices[found->second], g) << "group " << g << " is a key of another group";
+  }
+  if (HasNan(unique))
+    return;
+  for (std::size_t g = 1; g < unique.size(); ++g)
+    ASSERT_TRUE(Orvex::PointLess(unique[g - 1], unique[g])) << "group " << g;
+}
+
+void ExpectBothWeldsMatch(std::vector<std::array<float, 12>> const& facetValues) {
+  FacetFloats facets(facetValues);
+  std::vector<const float*> unique;
+  std::vector<std::uint32_t> indices;
+
+  std::vector<const float*> const normalKeys = OrvexTest::NormalKeys(facets.starts);
+  Orvex::WeldNormals(facets.starts, unique, indices);
+  ExpectSameWeld(normalKeys, OrvexTest::ReferenceWeld(normalKeys), unique, indices);
+
+  unique.clear();
+  indices.clear();
+  std::vector<const float*> const vertexKeys = OrvexTest::VertexKeys(facets.starts);
+  Orvex::WeldVertices(facets.starts, unique, indices);
+  ExpectSameWeld(vertexKeys, OrvexTest::ReferenceWeld(vertexKeys), unique, indices);
+}
+
+TEST(WeldDifferential, EdgeValuesWithoutNan) {
+  std::mt19937 random(1);
+  std::vector<float> const pool = EdgeValues(false);
+  std::uniform_int_distribution<std::size_t> facetCount(1, 40), subsetSize(1, 12);
+  for (int trial = 0; trial < 3000; ++trial) {
+    SCOPED_TRACE(trial);
+    ExpectBothWeldsMatch(RandomFacets(random, pool, facetCount(random), subsetSize(random)));
+    if (HasFailure())
+      return;
+  }
+}
+
+TEST(WeldDifferential, EdgeValuesWithNanAndInfinity) {
+  std::mt19937 random(2);
+  std::vector<float> const pool = EdgeValues(true);
+  std::uniform_int_distribution<std::size_t> facetCount(1, 40), subsetSize(1, 12);
+  for (int trial = 0; trial < 3000; ++trial) {
+    SCOPED_TRACE(trial);
+    ExpectBothWeldsMatch(RandomFacets(random, pool, facetCount(random), subsetSize(random)));
+    if (HasFailure())
+      return;
+  }
+}
+
+TEST(WeldDifferential, OppositeSignsNearTolerance) {
+  std::mt19937 random(5);
+  std::vector<float> const pool = SmallValuesBothSigns();
+  for (int trial = 0; trial < 1000; ++trial) {
+    SCOPED_TRACE(trial);
+    ExpectBothWeldsMatch(RandomFacets(random, pool, 10, 6));
+    if (HasFailure())
+      return;
+  }
+}
+
+TEST(WeldDifferential, ArbitraryBitPatterns) {
+  // Anything a binary record can hold, drawn from a few patterns per trial.
+  std::mt19937 random(3);
+  std::uniform_int_distribution<std::uint32_t> anyBits;
+  for (int trial = 0; trial < 500; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<float> pool;
+    for (int i = 0; i < 16; ++i)
+      pool.push_back(Bits(anyBits(random)));
+    ExpectBothWeldsMatch(RandomFacets(random, pool, 30, 8));
+    if (HasFailure())
+      return;
+  }
+}
+
+TEST(WeldDifferential, LargeJitteredGrid) {
+  // Many distinct keys, so the table grows and every digit of the sort
+  // varies: grid points with jitter of up to a few tolerances, signs mixed.
+  std::mt19937 random(4);
+  std::uniform_int_distribution<int> cell(-40, 40);
+  std::uniform_int_distribution<int> jitter(-3, 3);
+  auto coordinate = [&] {
+    float const base = static_cast<float>(cell(random)) * 0.001f;
+    return base + static_cast<float>(jitter(random)) * 4e-7f;
+  };
+  std::vector<std::array<float, 12>> facets(40000);
+  for (auto& facet : facets)
+    for (float& value : facet)
+      value = coordinate();
+  ExpectBothWeldsMatch(facets);
+}
+
+TEST(WeldDifferential, AllKeysEqual) {
+  // One distinct key: every digit of the sort is the same.
+  std::vector<std::array<float, 12>> facets(100);
+  for (auto& facet : facets)
+    facet.fill(-3.5f);
+  ExpectBothWeldsMatch(facets);
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+#include "reader/FacetColors.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Orvex::Color;
+using Orvex::ColorWordChunkList;
+using Orvex::FacetColorWord;
+
+// An 80-byte header of spaces with text written at offset.
+std::string Header(std::size_t offset, std::string const& text, std::size_t length = 80) {
+  std::string header(length, ' ');
+  header.replace(offset, text.size(), text);
+  return header.substr(0, length);
+}
+
+// "COLOR=" and four colour bytes.
+std::string ColorTag(unsigned char red, unsigned char green, unsigned char blue,
+                     unsigned char alpha) {
+  std::string tag = "COLOR=";
+  for (unsigned char byte : {red, green, blue, alpha})
+    tag += static_cast<char>(byte);
+  return tag;
+}
+
+using Chunks = std::vector<std::vector<FacetColorWord>>;
+
+ColorWordChunkList MakeChunks(Chunks const& chunks) {
+  ColorWordChunkList list;
+  for (auto const& words : chunks)
+    list.push_back(boost::make_shared<std::vector<FacetColorWord>>(words));
+  return list;
+}
+
+TEST(DecodeColorWord, ChannelLevelsAreFloorOf255Over31) {
+  for (std::uint16_t c = 0; c < 32; ++c) {
+    int const expected = c * 255 / 31;
+    // The same as a single-precision scale truncated toward zero.
+    EXPECT_EQ(expected, static_cast<int>(static_cast<float>(c) / 31.0f * 255.0f)) << c;
+    EXPECT_EQ(Orvex::DecodeColorWord(c, true).red, expected) << c;
+    EXPECT_EQ(Orvex::DecodeColorWord(static_cast<std::uint16_t>(c << 5), true).green, expected);
+    EXPECT_EQ(Orvex::DecodeColorWord(static_cast<std::uint16_t>(c << 10), true).blue, expected);
+  }
+  EXPECT_EQ(Orvex::DecodeColorWord(5, true).red, 41);
+  EXPECT_EQ(Orvex::DecodeColorWord(30, true).red, 246);
+}
+
+TEST(DecodeColorWord, SchemaLayouts) {
+  struct Row {
+    std::uint16_t word;
+    bool schemaFlag;
+    int red, green, blue;
+  };
+  Row const rows[] = {
+      {0x001f, true, 255, 0, 0},                                 // bits 0-4: red under schema 0
+      {0x03e0, true, 0, 255, 0},                                 // bits 5-9: green under both
+      {0x7c00, true, 0, 0, 255},                                 // bits 10-14: blue under schema 0
+      {0x801f, false, 0, 0, 255},                                // bits 0-4: blue under schema 1
+      {0x83e0, false, 0, 255, 0},    {0xfc00, false, 255, 0, 0}, // bits 10-14: red under schema 1
+      {0x8000, true, 0, 0, 0},                                   // bit 15 never contributes
+      {0xffff, true, 255, 255, 255}, {0x7fff, false, 255, 255, 255},
+      {0x0421, true, 8, 8, 8}, // 1 in every channel
+  };
+  for (Row const& row : rows) {
+    Orvex::ColorChannels const channels = Orvex::DecodeColorWord(row.word, row.schemaFlag);
+    EXPECT_EQ(channels.red, row.red) << std::hex << row.word;
+    EXPECT_EQ(channels.green, row.green) << std::hex << row.word;
+    EXPECT_EQ(channels.blue, row.blue) << std::hex << row.word;
+  }
+}
+
+struct HeaderCase {
+  std::string name;
+  std::string headerText;
+  bool found;
+  Color color;
+};
+
+class FindHeaderColorTable : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(FindHeaderColorTable, FindsOnlyAUsableFirstTag) {
+  HeaderCase const& row = GetParam();
+  Color const untouched(1, 2, 3, 4);
+  Color color = untouched;
+  EXPECT_EQ(Orvex::FindHeaderColor(row.headerText, color), row.found);
+  EXPECT_EQ(color, row.found ? row.color : untouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FacetColors, FindHeaderColorTable,
+    testing::Values(
+        HeaderCase{"AtStart", Header(0, ColorTag(10, 20, 30, 40)), true, Color(10, 20, 30, 40)},
+        // Bytes above 127 are channel values, not negative chars.
+        HeaderCase{"HighBytes", Header(3, ColorTag(200, 255, 128, 129)), true,
+                   Color(200, 255, 128, 129)},
+        // The colour bytes may be zero, though the text ends at the first.
+        HeaderCase{"ZeroColorBytes", Header(8, ColorTag(0, 0, 0, 0)), true, Color(0, 0, 0, 0)},
+        // The four bytes end exactly at byte 80.
+        HeaderCase{"AtOffset70", Header(70, ColorTag(1, 2, 3, 4)), true, Color(1, 2, 3, 4)},
+        HeaderCase{"AtOffset71", Header(71, ColorTag(1, 2, 3, 4).substr(0, 9)), false, Color()},
+        HeaderCase{"AfterZeroByte",
+                   Header(10, std::string(1, '\0')).replace(20, 10, ColorTag(1, 2, 3, 4)), false,
+                   Color()},
+        HeaderCase{"LowerCase", Header(0, "color=" + std::string("\x01\x02\x03\x04")), false,
+                   Color()},
+        HeaderCase{"NoTag", Header(0, "solid binary export"), false, Color()},
+        HeaderCase{"FirstTagCounts",
+                   Header(5, ColorTag(1, 2, 3, 4)).replace(30, 10, ColorTag(5, 6, 7, 8)), true,
+                   Color(1, 2, 3, 4)},
+        // Bytes beyond the 80 header bytes are never part of the header.
+        HeaderCase{"TagAcrossByte80", Header(76, "COLOR=abcd", 100), false, Color()},
+        HeaderCase{"ColorBytesPastByte80", Header(72, ColorTag(1, 2, 3, 4), 100), false, Color()},
+        // A text shorter than a full header holds the colour bytes or not.
+        HeaderCase{"ShortTextCutsColorBytes", ColorTag(1, 2, 3, 4).substr(0, 9), false, Color()},
+        HeaderCase{"ShortTextHoldsColorBytes", ColorTag(1, 2, 3, 4), true, Color(1, 2, 3, 4)},
+        HeaderCase{"Empty", "", false, Color()}),
+    [](testing::TestParamInfo<HeaderCase> const& row) { return row.param.name; });
+
+struct DecodeCase {
+  std::string name;
+  bool schemaFlag;
+  std::string headerText;
+  Chunks words;
+  std::uint32_t facetCount;
+  Orvex::ColorMode mode;
+  std::vector<Color> colors;
+};
+
+class DecodeFacetColorsTable : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeFacetColorsTable, GivesModeAndColorsAndFreesTheWords) {
+  DecodeCase const& row = GetParam();
+  Orvex::StlHeaderInfo header;
+  header.format = Orvex::Binary;
+  header.headerText = row.headerText;
+  ColorWordChunkList words = MakeChunks(row.words);
+  ColorWordChunkList const heldElsewhere = words;
+  std::vector<Color> colors;
+  Orvex::ColorMode mode = Orvex::NoColor;
+  Orvex::DecodeFacetColors(colors, row.schemaFlag, mode, header, words, row.facetCount);
+  EXPECT_EQ(mode, row.mode);
+  EXPECT_EQ(colors, row.colors);
+  EXPECT_TRUE(words.empty());
+  for (auto const& chunk : heldElsewhere)
+    EXPECT_EQ(chunk->capacity(), 0u);
+}
+
+std::string const kHeaderColor = Header(12, ColorTag(10, 20, 30, 40));
+Color const kOpaqueBlack; // a default Color
+
+INSTANTIATE_TEST_SUITE_P(
+    FacetColors, DecodeFacetColorsTable,
+    testing::Values(
+        // Attribute words all 0 under schema 0: every facet has the same word.
+        DecodeCase{"AllZeroWordsUniform",
+                   true,
+                   Header(0, "plain"),
+                   {{{0, 0}, {1, 0}, {2, 0}}},
+                   3,
+                   Orvex::UniformColor,
+                   {Color(0, 0, 0, 255)}},
+        DecodeCase{"UniformIgnoresHeaderColor",
+                   true,
+                   kHeaderColor,
+                   {{{0, 0x7c00}, {1, 0x7c00}}},
+                   2,
+                   Orvex::UniformColor,
+                   {Color(0, 0, 255, 255)}},
+        DecodeCase{"UniformAcrossChunks",
+                   false,
+                   "",
+                   {{{0, 0xfc00}}, {{1, 0xfc00}, {2, 0xfc00}}},
+                   3,
+                   Orvex::UniformColor,
+                   {Color(255, 0, 0, 255)}},
+        // Facet 0 has no word and takes the header colour; facet 1 takes its
+        // word's channels with the header's alpha.
+        DecodeCase{"HeaderColorAndOneWord",
+                   true,
+                   kHeaderColor,
+                   {{{1, 0x7c00}}},
+                   2,
+                   Orvex::PerFacetColor,
+                   {Color(10, 20, 30, 40), Color(0, 0, 255, 40)}},
+        DecodeCase{"HeaderColorAtOffset70",
+                   true,
+                   Header(70, ColorTag(9, 9, 9, 9)),
+                   {{{0, 0x001f}}},
+                   2,
+                   Orvex::PerFacetColor,
+                   {Color(255, 0, 0, 9), Color(9, 9, 9, 9)}},
+        DecodeCase{"HeaderColorAtOffset71Unused",
+                   true,
+                   Header(71, "COLOR=\x09\x09\x09"),
+                   {{{0, 0x001f}}},
+                   2,
+                   Orvex::PerFacetColor,
+                   {Color(255, 0, 0, 255), kOpaqueBlack}},
+        DecodeCase{"SomeWordsNoHeaderColor",
+                   true,
+                   Header(0, "no colour here"),
+                   {{{0, 0x001f}, {2, 0x03e0}}},
+                   3,
+                   Orvex::PerFacetColor,
+                   {Color(255, 0, 0, 255), kOpaqueBlack, Color(0, 255, 0, 255)}},
+        DecodeCase{"Schema1IgnoresHeaderColor",
+                   false,
+                   kHeaderColor,
+                   {{{0, 0x801f}, {1, 0x83e0}}},
+                   3,
+                   Orvex::PerFacetColor,
+                   {Color(0, 0, 255, 255), Color(0, 255, 0, 255), kOpaqueBlack}},
+        DecodeCase{"AllButOneEqual",
+                   true,
+                   "",
+                   {{{0, 0x001f}, {1, 0x001f}}, {{2, 0x001e}, {3, 0x001f}}},
+                   4,
+                   Orvex::PerFacetColor,
+                   {Color(255, 0, 0, 255), Color(255, 0, 0, 255), Color(246, 0, 0, 255),
+                    Color(255, 0, 0, 255)}},
+        DecodeCase{"EqualWordsButOneFacetWithout",
+                   true,
+                   "",
+                   {{{0, 0x03e0}, {2, 0x03e0}}},
+                   3,
+                   Orvex::PerFacetColor,
+                   {Color(0, 255, 0, 255), kOpaqueBlack, Color(0, 255, 0, 255)}},
+        DecodeCase{"NoWordsSchema0", true, kHeaderColor, {}, 2, Orvex::NoColor, {}},
+        DecodeCase{"NoWordsSchema1", false, kHeaderColor, {}, 2, Orvex::NoColor, {}},
+        // A word for a facet that was not read is dropped, never written.
+        DecodeCase{"WordBeyondFacetCount",
+                   true,
+                   "",
+                   {{{1, 0x001f}, {5, 0x03e0}}},
+                   2,
+                   Orvex::PerFacetColor,
+                   {kOpaqueBlack, Color(255, 0, 0, 255)}}),
+    [](testing::TestParamInfo<DecodeCase> const& row) { return row.param.name; });
+
+TEST(UniformColorWord, NeedsOneEqualWordPerFacet) {
+  std::uint16_t word = 7;
+  EXPECT_FALSE(Orvex::UniformColorWord(0, ColorWordChunkList(), word));
+  EXPECT_FALSE(Orvex::UniformColorWord(3, MakeChunks({{{0, 1}, {1, 1}}}), word));
+  EXPECT_FALSE(Orvex::UniformColorWord(2, MakeChunks({{{0, 1}, {1, 0x8001}}}), word));
+  EXPECT_EQ(word, 7);
+  EXPECT_TRUE(Orvex::UniformColorWord(2, MakeChunks({{{0, 0x8001}}, {{1, 0x8001}}}), word));
+  EXPECT_EQ(word, 0x8001);
+}
+
+} // namespace
