@@ -24,7 +24,7 @@ constexpr std::size_t kPathBytes = 4096;
 char pendingPaths[kSlots][kPathBytes];
 volatile std::sig_atomic_t pendingInUse[kSlots];
 
-const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void RemovePendingAndReraise(int signalNumber) {
   for (int i = 0; i < kSlots; ++i)
@@ -45,6 +45,9 @@ void InstallHandlersOnce() {
     sigemptyset(&action.sa_mask);
     sigaction(signalNumber, &action, nullptr);
   }
+  // Past a file-size limit a write then fails with EFBIG and takes the
+  // ordinary error path, instead of the process dumping core.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int ClaimSlot(std::string const& path) {

@@ -10,7 +10,8 @@ namespace OrvexTool {
 // one file system); Commit flushes it to disk and renames it over the final
 // name. Without Commit, or when Commit fails, the temporary file is removed
 // and the final name is left as it was. The temporary file is also removed
-// when SIGINT, SIGTERM, SIGHUP or SIGXFSZ end the process while it is open.
+// when SIGINT, SIGTERM or SIGHUP end the process while it is open; a write
+// past a file-size limit fails like any other write.
 class AtomicOutputFile {
 public:
   // Throws std::runtime_error naming the folder when no temporary file can

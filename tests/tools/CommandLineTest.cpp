@@ -1,0 +1,65 @@
+#include "tests/tools/ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace OrvexToolTest {
+namespace {
+
+struct BadCommandLine {
+  const char* why;
+  std::vector<std::string> args;
+  const char* named; // what the one-line message must mention
+};
+
+class CommandLineTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_FALSE(ToolPath().empty()) << "ORVEX_STL_TOOL is not set"; }
+};
+
+TEST_F(CommandLineTest, WrongCommandLinesGetOneLineNamingTheProblemAndStatus2) {
+  const BadCommandLine cases[] = {
+      {"nothing at all", {}, "no command"},
+      {"unknown command", {"print", "a.stl"}, "'print'"},
+      {"no file", {"dump"}, "needs an STL file"},
+      {"two files", {"info", "a.stl", "b.stl"}, "'b.stl'"},
+      {"unknown option", {"dump", "a.stl", "--colour"}, "'--colour'"},
+      {"--json belongs to info", {"dump", "a.stl", "--json"}, "'--json'"},
+      {"-o belongs to export", {"info", "a.stl", "-o", "x.ply"}, "'-o'"},
+      {"value missing at the end", {"dump", "a.stl", "--schema"}, "--schema needs a value"},
+      {"value not a number", {"dump", "a.stl", "--unit", "mm"}, "'mm'"},
+      {"value with trailing text", {"dump", "a.stl", "--unit", "14x"}, "'14x'"},
+      {"value out of 32 bits", {"dump", "a.stl", "--schema", "4294967296"}, "'4294967296'"},
+      {"export without output", {"export", "a.stl"}, "-o"},
+  };
+  for (BadCommandLine const& bad : cases) {
+    SCOPED_TRACE(bad.why);
+    ProcessResult result = RunTool(bad.args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find(bad.named), std::string::npos) << result.err;
+  }
+}
+
+TEST_F(CommandLineTest, HelpListsEveryCommandAndOption) {
+  for (auto const& args : {std::vector<std::string>{"--help"}, {"dump", "a.stl", "-h"}, {"help"}}) {
+    ProcessResult result = RunTool(args);
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char* word :
+         {"dump", "info", "export", "--no-color", "--schema", "--unit", "--json", "-o"})
+      EXPECT_NE(result.out.find(word), std::string::npos) << word;
+  }
+}
+
+TEST_F(CommandLineTest, OptionsMayPrecedeTheFileAndDoubleDashEndsThem) {
+  ProcessResult before = RunTool({"dump", "--unit", "12", "--no-color", "missing.stl"});
+  EXPECT_EQ(before.exitCode, 0) << before.err;
+  ProcessResult dashed = RunTool({"dump", "--", "--not-an-option.stl"});
+  EXPECT_EQ(dashed.exitCode, 0) << dashed.err;
+  EXPECT_NE(dashed.out.find("\"--not-an-option.stl\""), std::string::npos) << dashed.out;
+}
+
+} // namespace
+} // namespace OrvexToolTest
