@@ -1,0 +1,307 @@
+// Drives the whole producer as a host does, over arbitrary file bytes, and
+// checks the tree it presents.
+//
+// Input layout: byte 0 selects the options and the walk, the rest is the
+// file. Bit 0 set: WantColor false. Bit 1 set: a non-zero colour schema.
+// Bits 2-3: the unit (14, 1, 0 or a value no enumerator names). Bit 4 set:
+// dispose the part before the mesh is walked again.
+//
+// Checked on every input: the root is a file with exactly one part; the part
+// has at most one child, a polygon mesh; every vertex and normal index a
+// polygon hands out is below the counts; the three corners share one normal;
+// out-of-range queries throw what the contract says; every id of the style
+// set loads as a style whose id is its packed colour; the per-polygon styles
+// point into the style sets; the unique vertices and normals are strictly
+// ascending when they hold no NaN; the mesh reports the unit it was given.
+// Loading the same bytes in a second producer gives the same tree, and the
+// first producer answers the same after the second is destroyed.
+
+#include <orvex/Exception.h>
+#include <orvex/IFile.h>
+#include <orvex/IPart.h>
+#include <orvex/IPolygonMesh.h>
+#include <orvex/IRenderStyle.h>
+#include <orvex/IdSet.h>
+#include <orvex_stl/STLProducer.h>
+#include <orvex_stl/STLProducerOptions.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace Orvex;
+
+[[noreturn]] void Fail(const char* condition, int line) {
+  std::fprintf(stderr, "ProducerFuzzer.cpp:%d: invariant broken: %s\n", line, condition);
+  std::abort();
+}
+
+#define FUZZ_CHECK(condition)                                                                      \
+  do {                                                                                             \
+    if (!(condition))                                                                              \
+      Fail(#condition, __LINE__);                                                                  \
+  } while (0)
+
+template <typename Exception, typename Call> bool Throws(Call call) {
+  try {
+    call();
+  } catch (Exception const&) {
+    return true;
+  }
+  return false;
+}
+
+// A file in the temporary folder holding the bytes, removed on scope exit.
+class ScratchFile {
+public:
+  ScratchFile(const std::uint8_t* bytes, std::size_t byteCount) {
+    const char* folder = std::getenv("TMPDIR");
+    path_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+            "/orvex-fuzz-XXXXXX.stl";
+    int fd = mkstemps(&path_[0], 4);
+    if (fd < 0) {
+      std::perror("mkstemps");
+      std::abort();
+    }
+    while (byteCount > 0) {
+      ssize_t written = write(fd, bytes, byteCount);
+      if (written <= 0) {
+        std::perror("write");
+        std::abort();
+      }
+      bytes += written;
+      byteCount -= static_cast<std::size_t>(written);
+    }
+    close(fd);
+  }
+  ScratchFile(ScratchFile const&) = delete;
+  ScratchFile& operator=(ScratchFile const&) = delete;
+  ~ScratchFile() { unlink(path_.c_str()); }
+
+  UTF16String WidePath() const { return UTF16String(std::wstring(path_.begin(), path_.end())); }
+
+private:
+  std::string path_;
+};
+
+void Put(std::string& out, std::uint64_t value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void Put(std::string& out, std::string const& text) {
+  Put(out, text.size());
+  out += text;
+}
+
+// Exact bits, so that -0 and NaN payloads count in the comparison of trees.
+void Put(std::string& out, Point3d const& p) {
+  out.append(reinterpret_cast<const char*>(&p), sizeof p);
+}
+
+bool HasNaN(Point3d const& p) { return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z); }
+
+// The order the welder sorts by: lexicographic, no tolerance.
+bool PointLess(Point3d const& a, Point3d const& b) {
+  if (a.x < b.x)
+    return true;
+  if (b.x < a.x)
+    return false;
+  if (a.y < b.y)
+    return true;
+  if (b.y < a.y)
+    return false;
+  return a.z < b.z;
+}
+
+void CheckAscending(Point3d const& previous, Point3d const& next) {
+  if (!HasNaN(previous) && !HasNaN(next))
+    FUZZ_CHECK(PointLess(previous, next));
+}
+
+std::string StyleIdOf(Color const& color) {
+  unsigned long packed = static_cast<unsigned long>(color.Red()) +
+                         (static_cast<unsigned long>(color.Green()) << 8) +
+                         (static_cast<unsigned long>(color.Blue()) << 16) +
+                         (static_cast<unsigned long>(color.Alpha()) << 24);
+  char text[24];
+  std::snprintf(text, sizeof text, "%lu", packed);
+  return text;
+}
+
+struct Options {
+  bool wantColor = true;
+  std::int32_t colorSchema = 0;
+  UnitTypeEnum unit = UnitMillimeter;
+  bool disposePartFirst = false;
+};
+
+Options OptionsOf(std::uint8_t selector) {
+  static const std::int32_t kUnits[4] = {UnitMillimeter, UnitInch, UnitUnknown, 0x7fffffff};
+  Options options;
+  options.wantColor = (selector & 1) == 0;
+  options.colorSchema = (selector & 2) != 0 ? 7 : 0;
+  options.unit = static_cast<UnitTypeEnum>(kUnits[(selector >> 2) & 3]);
+  options.disposePartFirst = (selector & 16) != 0;
+  return options;
+}
+
+// Walks the mesh, checks it and appends everything it answers to out.
+void WalkMesh(STLProducer& producer, UTF8String const& meshId, IdSet const& styleSet,
+              UnitTypeEnum unit, std::string& out) {
+  IPolygonMesh* mesh = dynamic_cast<IPolygonMesh*>(producer.Load(meshId));
+  FUZZ_CHECK(mesh != nullptr);
+  FUZZ_CHECK(mesh->Id() == meshId);
+  FUZZ_CHECK(mesh->MeshFlag() == 1);
+  UnitTypeEnum lengthUnit = UnitUnknown;
+  FUZZ_CHECK(mesh->LengthUnit(lengthUnit) == ValueSpecified && lengthUnit == unit);
+
+  std::uint32_t vertexCount = mesh->VertexCount();
+  std::uint32_t normalCount = mesh->VertexNormalCount();
+  std::uint32_t polygonCount = mesh->PolygonCount();
+  FUZZ_CHECK(polygonCount > 0);
+  FUZZ_CHECK(vertexCount > 0 && vertexCount / 3 <= polygonCount);
+  FUZZ_CHECK(normalCount > 0 && normalCount <= polygonCount);
+  Put(out, vertexCount);
+  Put(out, normalCount);
+  Put(out, polygonCount);
+
+  for (std::uint32_t v = 0; v < vertexCount; ++v) {
+    Point3d p = mesh->VertexAt(v);
+    if (v > 0)
+      CheckAscending(mesh->VertexAt(v - 1), p);
+    Put(out, p);
+  }
+  for (std::uint32_t n = 0; n < normalCount; ++n) {
+    Point3d p = mesh->VertexNormalAt(n);
+    if (n > 0)
+      CheckAscending(mesh->VertexNormalAt(n - 1), p);
+    Put(out, p);
+  }
+  FUZZ_CHECK(Throws<std::out_of_range>([&] { mesh->VertexAt(vertexCount); }));
+  FUZZ_CHECK(Throws<GeneralException>([&] { mesh->VertexNormalAt(normalCount); }));
+  FUZZ_CHECK(Throws<std::out_of_range>([&] { mesh->PolygonAt(polygonCount); }));
+
+  for (std::uint32_t p = 0; p < polygonCount; ++p) {
+    Polygon polygon = mesh->PolygonAt(p);
+    FUZZ_CHECK(polygon.CornerCount() == 3);
+    for (std::uint32_t c = 0; c < 3; ++c) {
+      FUZZ_CHECK(polygon.VertexIndexAt(c) < vertexCount);
+      FUZZ_CHECK(polygon.VertexNormalIndexAt(c) < normalCount);
+      FUZZ_CHECK(polygon.VertexNormalIndexAt(c) == polygon.VertexNormalIndexAt(0));
+      Put(out, polygon.VertexIndexAt(c));
+    }
+    Put(out, polygon.VertexNormalIndexAt(0));
+  }
+
+  IdSetSet sets;
+  std::uint32_t styleIndex = 0;
+  if (mesh->PolygonStyles(sets) == ValueSpecified) {
+    // One mesh per producer: every style made while loading is used by it.
+    FUZZ_CHECK(sets.Size() > 0 && sets.Size() == styleSet.Size());
+    for (std::uint32_t s = 0; s < sets.Size(); ++s) {
+      FUZZ_CHECK(sets.At(s).Size() == 1);
+      FUZZ_CHECK(styleSet.Contains(sets.At(s).At(0)));
+      Put(out, sets.At(s).At(0).Str());
+    }
+    for (std::uint32_t p = 0; p < polygonCount; ++p) {
+      FUZZ_CHECK(mesh->PolygonStyleIndex(p, styleIndex) == ValueSpecified);
+      FUZZ_CHECK(styleIndex < sets.Size());
+      Put(out, styleIndex);
+    }
+  } else {
+    FUZZ_CHECK(sets.IsEmpty());
+    FUZZ_CHECK(styleSet.IsEmpty());
+    FUZZ_CHECK(mesh->PolygonStyleIndex(0, styleIndex) == ValueNotSpecified);
+  }
+}
+
+struct Walk {
+  std::string tree;
+  UTF8String partId;
+  UTF8String meshId; // empty when the part has no mesh
+  IdSet styleSet;
+};
+
+Walk WalkTree(STLProducer& producer, UnitTypeEnum unit) {
+  Walk walk;
+  RootId root = producer.RootObjectId();
+  IFile* file = dynamic_cast<IFile*>(producer.Load(root.Value()));
+  FUZZ_CHECK(file != nullptr);
+  FUZZ_CHECK(file->Id() == root.Value());
+  FUZZ_CHECK(file->ChildCount() == 1);
+  FUZZ_CHECK(Throws<GeneralException>([&] { file->ChildAt(1); }));
+  Put(walk.tree, file->Id().Str());
+
+  walk.partId = file->ChildAt(0).Value();
+  IPart* part = dynamic_cast<IPart*>(producer.Load(walk.partId));
+  FUZZ_CHECK(part != nullptr);
+  FUZZ_CHECK(part->Id() == walk.partId);
+  FUZZ_CHECK(part->ChildCount() <= 1);
+  FUZZ_CHECK(Throws<GeneralException>([&] { part->ChildAt(part->ChildCount()); }));
+  Put(walk.tree, part->ChildCount());
+
+  walk.styleSet = part->StyleSet();
+  for (UTF8String const& id : walk.styleSet.Ids()) {
+    IRenderStyle* style = dynamic_cast<IRenderStyle*>(producer.Load(id));
+    FUZZ_CHECK(style != nullptr);
+    FUZZ_CHECK(style->Id() == id);
+    Color color(1, 2, 3, 4);
+    FUZZ_CHECK(style->DiffuseColor(color) == ValueSpecified);
+    for (int channel : {color.Red(), color.Green(), color.Blue(), color.Alpha()})
+      FUZZ_CHECK(channel >= 0 && channel <= 255);
+    FUZZ_CHECK(StyleIdOf(color) == id.Str());
+    Put(walk.tree, id.Str());
+  }
+
+  if (part->ChildCount() == 1) {
+    walk.meshId = part->ChildAt(0).Value();
+    WalkMesh(producer, walk.meshId, walk.styleSet, unit, walk.tree);
+  } else {
+    FUZZ_CHECK(walk.styleSet.IsEmpty());
+  }
+  return walk;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Options options = OptionsOf(size > 0 ? data[0] : 0);
+  ScratchFile file(size > 0 ? data + 1 : data, size > 0 ? size - 1 : 0);
+
+  STLProducerOptions producerOptions;
+  producerOptions.SetWantColor(options.wantColor);
+  producerOptions.SetColorSchema(
+      static_cast<STLProducerOptions::StlColorSchemaEnum>(options.colorSchema));
+  producerOptions.SetUnitType(options.unit);
+
+  IdSet noIds;
+  STLProducer first(file.WidePath(), &producerOptions);
+  first.BeginProcess(noIds, nullptr, nullptr);
+  Walk firstWalk = WalkTree(first, options.unit);
+
+  {
+    STLProducer second(file.WidePath(), &producerOptions);
+    second.BeginProcess(noIds, nullptr, nullptr);
+    FUZZ_CHECK(WalkTree(second, options.unit).tree == firstWalk.tree);
+    second.EndProcess();
+  }
+  // The first producer's objects answer from their own state, not from the
+  // producer that began last.
+  FUZZ_CHECK(WalkTree(first, options.unit).tree == firstWalk.tree);
+
+  if (options.disposePartFirst && !firstWalk.meshId.IsEmpty()) {
+    first.Dispose(firstWalk.partId);
+    FUZZ_CHECK(first.Load(firstWalk.partId) == nullptr);
+    std::string again;
+    WalkMesh(first, firstWalk.meshId, firstWalk.styleSet, options.unit, again);
+  }
+  first.EndProcess();
+  return 0;
+}
