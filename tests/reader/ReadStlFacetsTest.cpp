@@ -1,0 +1,155 @@
+#include "reader/ReadStlFacets.h"
+
+#include "reader/platform/FileMapping.h"
+#include "tests/reader/ReaderTestSupport.h"
+#include "tests/support/StlBytes.h"
+#include "tests/support/TempFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using OrvexTest::MakeFacet;
+using OrvexTest::ReadResult;
+using OrvexTest::ReadStl;
+using OrvexTest::TempFile;
+using OrvexTest::TestFacet;
+using OrvexTest::WindowSizeOverride;
+
+// Facet i holds values that name it, exactly representable in text.
+std::vector<TestFacet> NumberedFacets(int count) {
+  std::vector<TestFacet> facets;
+  for (int i = 0; i < count; ++i) {
+    float base = static_cast<float>(i) * 16.0f;
+    facets.push_back(MakeFacet({base, 0.25f, -0.5f}, {base + 1, base + 2, base + 3},
+                               {base + 4, -base, 0}, {base + 0.75f, 7, -0.0f},
+                               static_cast<std::uint16_t>(i % 3 == 0 ? 0x8000 | i : i)));
+  }
+  return facets;
+}
+
+std::vector<float> FloatsOf(std::vector<TestFacet> const& facets) {
+  std::vector<float> all;
+  for (TestFacet const& facet : facets)
+    all.insert(all.end(), facet.values.begin(), facet.values.end());
+  return all;
+}
+
+std::vector<std::uint64_t> MultiPageWindowSizes() {
+  const std::uint64_t g = Orvex::Platform::AllocationGranularity();
+  // 1 and 2g + 1 round up; prime multiples cut facets and records at
+  // ever different places.
+  return {1, 2 * g, 2 * g + 1, 3 * g, 5 * g, 7 * g, 11 * g};
+}
+
+TEST(ReadStlFacets, DefaultWindowIsTheLargeOne) {
+  const std::uint64_t g = Orvex::Platform::AllocationGranularity();
+  EXPECT_EQ(Orvex::DefaultWindowSize() % g, 0u);
+  EXPECT_GE(Orvex::DefaultWindowSize(), 0x7d000000u);
+  EXPECT_LT(Orvex::DefaultWindowSize(), 0x7d000000u + g);
+}
+
+TEST(ReadStlFacets, AsciiFacetsAreReadOnceAcrossWindows) {
+  std::vector<TestFacet> facets = NumberedFacets(1000);
+  const std::vector<float> expected = FloatsOf(facets);
+  for (std::string lineEnd : {"\n", "\r\n", "\r"}) {
+    TempFile file(OrvexTest::AsciiStl(facets, "many", lineEnd));
+    ReadResult whole = ReadStl(file.WidePath());
+    ASSERT_TRUE(whole.isRead);
+    EXPECT_EQ(whole.facets.size(), 1u); // one window, one chunk
+    EXPECT_TRUE(OrvexTest::SameBits(whole.Floats(), expected));
+    for (std::uint64_t windowBytes : MultiPageWindowSizes()) {
+      WindowSizeOverride window(windowBytes);
+      ReadResult result = ReadStl(file.WidePath());
+      ASSERT_TRUE(result.isRead) << windowBytes;
+      EXPECT_EQ(result.header.format, Orvex::Ascii);
+      EXPECT_EQ(result.facetCount, 1000u) << windowBytes;
+      EXPECT_GT(result.facets.size(), 1u) << windowBytes;
+      EXPECT_TRUE(OrvexTest::SameBits(result.Floats(), expected))
+          << "window " << windowBytes << ", line end " << lineEnd.size();
+      EXPECT_TRUE(result.colorWords.empty());
+      for (auto const& chunk : result.facets)
+        EXPECT_EQ(chunk->size() % 12, 0u);
+    }
+  }
+}
+
+TEST(ReadStlFacets, BinaryRecordsAndColourWordsContinueAcrossWindows) {
+  std::vector<TestFacet> facets = NumberedFacets(1000);
+  TempFile file(OrvexTest::BinaryStl(facets, "numbered"));
+  const std::vector<float> expected = FloatsOf(facets);
+  for (bool schemaFlag : {true, false}) {
+    std::vector<std::uint32_t> expectedIndices;
+    for (std::uint32_t i = 0; i < facets.size(); ++i)
+      if (((facets[i].attribute & 0x8000) != 0) != schemaFlag)
+        expectedIndices.push_back(i);
+    for (std::uint64_t windowBytes : MultiPageWindowSizes()) {
+      WindowSizeOverride window(windowBytes);
+      ReadResult result = ReadStl(file.WidePath(), true, schemaFlag);
+      ASSERT_TRUE(result.isRead) << windowBytes;
+      EXPECT_EQ(result.header.format, Orvex::Binary);
+      EXPECT_EQ(result.facetCount, 1000u);
+      EXPECT_GT(result.facets.size(), 1u) << windowBytes;
+      EXPECT_TRUE(OrvexTest::SameBits(result.Floats(), expected)) << windowBytes;
+      std::vector<std::uint32_t> indices;
+      for (Orvex::FacetColorWord const& word : result.Words()) {
+        indices.push_back(word.facetIndex);
+        EXPECT_EQ(word.word, facets[word.facetIndex].attribute);
+      }
+      EXPECT_EQ(indices, expectedIndices) << windowBytes << " schema " << schemaFlag;
+    }
+  }
+}
+
+TEST(ReadStlFacets, WithoutColourNoWordIsKept) {
+  TempFile file(OrvexTest::BinaryStl(NumberedFacets(20)));
+  ReadResult result = ReadStl(file.WidePath(), false, true);
+  ASSERT_TRUE(result.isRead);
+  EXPECT_EQ(result.facetCount, 20u);
+  EXPECT_TRUE(result.colorWords.empty());
+}
+
+TEST(ReadStlFacets, DeclaredCountPlaysNoPart) {
+  for (std::int64_t declared : {std::int64_t{0}, std::int64_t{3}, std::int64_t{1000}}) {
+    TempFile file(OrvexTest::BinaryStl(NumberedFacets(5), "", declared));
+    ReadResult result = ReadStl(file.WidePath());
+    ASSERT_TRUE(result.isRead) << declared;
+    EXPECT_EQ(result.facetCount, 5u);
+    EXPECT_EQ(result.header.declaredFacetCount, static_cast<std::uint32_t>(declared));
+  }
+}
+
+TEST(ReadStlFacets, EveryTruncatedLengthOfABinaryFile) {
+  std::vector<TestFacet> facets = NumberedFacets(3);
+  const std::string bytes = OrvexTest::BinaryStl(facets, "truncated");
+  const std::vector<float> all = FloatsOf(facets);
+  for (std::size_t length = 0; length <= bytes.size(); ++length) {
+    TempFile file(bytes.substr(0, length));
+    ReadResult result = ReadStl(file.WidePath());
+    // Only 84 + 50n bytes make a binary file; any other length is unknown.
+    bool isBinarySize = length > 84 && (length - 84) % 50 == 0;
+    ASSERT_EQ(result.isRead, isBinarySize) << length;
+    std::size_t records = isBinarySize ? (length - 84) / 50 : 0;
+    EXPECT_EQ(result.facetCount, records) << length;
+    EXPECT_TRUE(OrvexTest::SameBits(result.Floats(),
+                                    std::vector<float>(all.begin(), all.begin() + 12 * records)))
+        << length;
+  }
+}
+
+TEST(ReadStlFacets, AppendsToTheCallersLists) {
+  TempFile file(OrvexTest::AsciiStl(NumberedFacets(4)));
+  OrvexTest::ReadResult result;
+  result.facetCount = 0;
+  ASSERT_TRUE(Orvex::ReadStlFacets(Orvex::UTF16String(file.WidePath()), result.header,
+                                   result.facets, result.facetCount, result.colorWords, true,
+                                   true));
+  EXPECT_EQ(result.facetCount, 4u);
+  EXPECT_TRUE(result.header.headerText.empty()); // ASCII keeps no header bytes
+  EXPECT_EQ(result.header.declaredFacetCount, 0u);
+}
+
+} // namespace

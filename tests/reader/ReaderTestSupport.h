@@ -1,0 +1,70 @@
+#pragma once
+
+#include "reader/FacetChunk.h"
+#include "reader/FacetColorWord.h"
+#include "reader/ReadStlFacets.h"
+#include "reader/StlHeaderInfo.h"
+
+#include <orvex/UTF16String.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace OrvexTest {
+
+// Everything one ReadStlFacets call hands back.
+struct ReadResult {
+  bool isRead = false;
+  Orvex::StlHeaderInfo header;
+  Orvex::FacetChunkList facets;
+  std::uint64_t facetCount = 0;
+  Orvex::ColorWordChunkList colorWords;
+
+  // The chunks' floats, joined in list order.
+  std::vector<float> Floats() const {
+    std::vector<float> all;
+    for (Orvex::FacetChunk const& chunk : facets)
+      all.insert(all.end(), chunk->begin(), chunk->end());
+    return all;
+  }
+
+  std::vector<Orvex::FacetColorWord> Words() const {
+    std::vector<Orvex::FacetColorWord> all;
+    for (Orvex::ColorWordChunk const& chunk : colorWords)
+      all.insert(all.end(), chunk->begin(), chunk->end());
+    return all;
+  }
+};
+
+inline ReadResult ReadStl(std::wstring const& path, bool wantColor = true, bool schemaFlag = true) {
+  ReadResult result;
+  result.isRead = Orvex::ReadStlFacets(Orvex::UTF16String(path), result.header, result.facets,
+                                       result.facetCount, result.colorWords, wantColor, schemaFlag);
+  return result;
+}
+
+// Sets the read window size for the guard's lifetime.
+class WindowSizeOverride {
+public:
+  explicit WindowSizeOverride(std::uint64_t windowBytes) {
+    Orvex::SetReadWindowSizeOverride(windowBytes);
+  }
+  WindowSizeOverride(WindowSizeOverride const&) = delete;
+  WindowSizeOverride& operator=(WindowSizeOverride const&) = delete;
+  ~WindowSizeOverride() { Orvex::SetReadWindowSizeOverride(0); }
+};
+
+inline std::uint32_t FloatBits(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// Bit-for-bit equality, so that NaN, -0 and +0 are told apart.
+inline bool SameBits(std::vector<float> const& a, std::vector<float> const& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+} // namespace OrvexTest
