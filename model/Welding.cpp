@@ -1,11 +1,13 @@
 #include "model/Welding.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace Orvex {
 
@@ -51,6 +53,16 @@ float ImageValue(std::uint32_t image) {
   return value;
 }
 
+// Hints the processor to fetch the cache line at address; the tables below
+// are far larger than the caches and are probed in random order.
+inline void PrefetchLine(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 // One distinct key: its three images and its number in order of first
 // appearance.
 struct DistinctKey {
@@ -64,69 +76,93 @@ bool SameImage(DistinctKey const& a, DistinctKey const& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-std::size_t HashImage(DistinctKey const& key) {
+std::uint64_t HashImage(DistinctKey const& key) {
   std::uint64_t h = key.x * 0x9e3779b97f4a7c15ull;
   h ^= key.y * 0xc2b2ae3d27d4eb4full;
   h ^= key.z * 0x165667b19e3779f9ull;
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;
-  return static_cast<std::size_t>(h);
+  return h;
 }
 
-// Open-addressing set of distinct key images. Slots hold positions in the
-// distinct list; the table doubles before it is half full.
+// Open-addressing set of distinct key images, the images held in the slots
+// so that a probe touches one cache line. It doubles before it is half full,
+// so when it is taken apart its storage holds the distinct keys twice over.
 class DistinctKeyTable {
 public:
-  explicit DistinctKeyTable(std::size_t expectedKeys) {
+  static constexpr std::uint32_t kEmptyId = 0xffffffffu; // never an id: ids < 2^32 - 1
+
+  explicit DistinctKeyTable(std::size_t expectedDistinct) {
     std::size_t capacity = 64;
-    while (capacity < expectedKeys)
+    while (capacity < 2 * expectedDistinct)
       capacity *= 2;
-    slots_.assign(capacity, kEmptySlot);
-    mask_ = capacity - 1;
+    Allocate(capacity);
   }
 
-  // The id of the key's image, appending it to distinct when it is new.
-  std::uint32_t Insert(DistinctKey key, std::vector<DistinctKey>& distinct) {
-    std::size_t slot = HashImage(key) & mask_;
-    for (;;) {
-      std::uint32_t const held = slots_[slot];
-      if (held == kEmptySlot)
-        break;
-      if (SameImage(distinct[held], key))
-        return held;
-      slot = (slot + 1) & mask_;
+  void Prefetch(std::uint64_t hash) const { PrefetchLine(&slots_[hash & mask_]); }
+
+  // The id of the key's image (hash is HashImage of it); a new image gets the
+  // next id in order of appearance.
+  std::uint32_t Insert(DistinctKey const& key, std::uint64_t hash) {
+    for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+      DistinctKey& held = slots_[slot];
+      if (held.id == kEmptyId) {
+        held = key;
+        held.id = static_cast<std::uint32_t>(count_++);
+        std::uint32_t const id = held.id;
+        if (2 * count_ > slots_.size())
+          Grow();
+        return id;
+      }
+      if (SameImage(held, key))
+        return held.id;
     }
-    key.id = static_cast<std::uint32_t>(distinct.size());
-    distinct.push_back(key);
-    slots_[slot] = key.id;
-    if (2 * distinct.size() > slots_.size())
-      Grow(distinct);
-    return key.id;
+  }
+
+  std::size_t Count() const { return count_; }
+
+  // Moves the distinct keys to the front of the storage and hands it over:
+  // entries [0, Count()) are the keys, and at least Count() more follow.
+  std::vector<DistinctKey> TakeKeys() {
+    std::size_t kept = 0;
+    for (DistinctKey const& slot : slots_)
+      if (slot.id != kEmptyId)
+        slots_[kept++] = slot;
+    count_ = 0;
+    return std::move(slots_);
   }
 
 private:
-  static constexpr std::uint32_t kEmptySlot = 0xffffffffu; // never an id: ids < 2^32 - 1
+  void Allocate(std::size_t capacity) {
+    slots_.assign(capacity, DistinctKey{0, 0, 0, kEmptyId});
+    mask_ = capacity - 1;
+  }
 
-  void Grow(std::vector<DistinctKey> const& distinct) {
-    slots_.assign(2 * slots_.size(), kEmptySlot);
-    mask_ = slots_.size() - 1;
-    for (DistinctKey const& key : distinct) {
+  void Grow() {
+    std::vector<DistinctKey> old;
+    old.swap(slots_);
+    Allocate(2 * old.size());
+    for (DistinctKey const& key : old) {
+      if (key.id == kEmptyId)
+        continue;
       std::size_t slot = HashImage(key) & mask_;
-      while (slots_[slot] != kEmptySlot)
+      while (slots_[slot].id != kEmptyId)
         slot = (slot + 1) & mask_;
-      slots_[slot] = key.id;
+      slots_[slot] = key;
     }
   }
 
-  std::vector<std::uint32_t> slots_;
+  std::vector<DistinctKey> slots_;
   std::size_t mask_ = 0;
+  std::size_t count_ = 0;
 };
 
-// LSD radix sort of distinct images, ascending by (x, y, z). Each 32-bit
-// image is taken as digits of 11, 11 and 10 bits; a digit that is the same
-// for every key costs no pass. The result is in keys; scratch is reused.
-void RadixSortImages(std::vector<DistinctKey>& keys, std::vector<DistinctKey>& scratch) {
+// LSD radix sort of count distinct images, ascending by (x, y, z), between
+// keys and scratch (count entries each). Each 32-bit image is taken as
+// digits of 11, 11 and 10 bits; a digit that is the same for every key costs
+// no pass. Returns whichever of the two holds the sorted keys.
+DistinctKey* RadixSortImages(DistinctKey* keys, DistinctKey* scratch, std::size_t count) {
   constexpr unsigned kDigitCount = 9;
   constexpr unsigned kRadix = 1u << 11;
   struct Digit {
@@ -148,10 +184,12 @@ void RadixSortImages(std::vector<DistinctKey>& keys, std::vector<DistinctKey>& s
     std::uint32_t const word = digit.word == 0 ? key.x : digit.word == 1 ? key.y : key.z;
     return (word >> digit.shift) & digit.mask;
   };
+  if (count == 0)
+    return keys;
 
-  std::size_t const count = keys.size();
   std::vector<std::size_t> histograms(kDigitCount * kRadix, 0);
-  for (DistinctKey const& key : keys) {
+  for (std::size_t i = 0; i < count; ++i) {
+    DistinctKey const& key = keys[i];
     histograms[0 * kRadix + (key.z & 0x7ff)]++;
     histograms[1 * kRadix + ((key.z >> 11) & 0x7ff)]++;
     histograms[2 * kRadix + (key.z >> 22)]++;
@@ -163,7 +201,6 @@ void RadixSortImages(std::vector<DistinctKey>& keys, std::vector<DistinctKey>& s
     histograms[8 * kRadix + (key.x >> 22)]++;
   }
 
-  scratch.resize(count);
   for (unsigned pass = 0; pass < kDigitCount; ++pass) {
     std::size_t* const histogram = &histograms[pass * kRadix];
     Digit const& digit = kDigits[pass];
@@ -175,10 +212,11 @@ void RadixSortImages(std::vector<DistinctKey>& keys, std::vector<DistinctKey>& s
       histogram[bucket] = offset;
       offset += bucketSize;
     }
-    for (DistinctKey const& key : keys)
-      scratch[histogram[digitOf(key, digit)]++] = key;
-    keys.swap(scratch);
+    for (std::size_t i = 0; i < count; ++i)
+      scratch[histogram[digitOf(keys[i], digit)]++] = keys[i];
+    std::swap(keys, scratch);
   }
+  return keys;
 }
 
 // True when the grouping test separates two coordinates: the difference is
@@ -189,87 +227,115 @@ bool CoordinateDiffers(float representative, float key) {
   return std::fabs(static_cast<double>(difference)) > WeldTolerance;
 }
 
-// Welds the keysPerFacet keys of every facet; key c of facet f is the float
-// triple at facetStarts[f] + firstFloat + 3c and has number keysPerFacet * f + c.
-void Weld(std::vector<const float*> const& facetStarts, unsigned keysPerFacet, unsigned firstFloat,
+// How far ahead the loops below prefetch their random accesses.
+constexpr std::size_t kPrefetchDistance = 16;
+
+// Welds the kKeysPerFacet keys of every facet; key c of facet f is the float
+// triple at facetStarts[f] + kFirstFloat + 3c and has number
+// kKeysPerFacet * f + c. expectedShare guesses the fraction of keys that are
+// distinct, to size the table once in the common case.
+template <unsigned kKeysPerFacet, unsigned kFirstFloat>
+void Weld(std::vector<const float*> const& facetStarts, double expectedShare,
           std::vector<const float*>& unique, std::vector<std::uint32_t>& indices) {
   unique.clear();
   indices.clear();
   std::size_t const facetCount = facetStarts.size();
   if (facetCount == 0)
     return;
-  // Key numbers and group numbers are 32-bit; the empty hash slot takes the
+  // Key numbers and ids are 32-bit; the table's empty marker takes the
   // largest value.
-  if (facetCount > (std::numeric_limits<std::uint32_t>::max() - 1) / keysPerFacet)
+  if (facetCount > (std::numeric_limits<std::uint32_t>::max() - 1) / kKeysPerFacet)
     throw std::length_error("too many keys to weld with 32-bit indices");
-  std::size_t const keyCount = facetCount * keysPerFacet;
+  std::size_t const keyCount = facetCount * kKeysPerFacet;
+  auto keyPoint = [&](std::size_t keyNumber) {
+    return facetStarts[keyNumber / kKeysPerFacet] + kFirstFloat + 3 * (keyNumber % kKeysPerFacet);
+  };
 
   // Collapse keys of identical image: they are adjacent in any sorted order
   // and always fall into the same group. indices first holds distinct ids.
   indices.resize(keyCount);
-  std::vector<DistinctKey> distinct;
   std::vector<std::uint32_t> firstKey; // by distinct id: first key number of that image
+  std::vector<DistinctKey> storage;
+  std::size_t distinctCount = 0;
   {
-    DistinctKeyTable table(keyCount / 2);
-    std::size_t keyNumber = 0;
-    for (const float* facet : facetStarts) {
-      for (unsigned corner = 0; corner < keysPerFacet; ++corner, ++keyNumber) {
-        const float* point = facet + firstFloat + 3 * corner;
-        DistinctKey const key{OrderImage(point[0]), OrderImage(point[1]), OrderImage(point[2]), 0};
-        std::uint32_t const id = table.Insert(key, distinct);
+    DistinctKeyTable table(static_cast<std::size_t>(static_cast<double>(keyCount) * expectedShare));
+    // Images and hashes of a batch first, with their slots prefetched, then
+    // the inserts: the probes of a batch overlap instead of waiting in turn.
+    constexpr std::size_t kBatch = 32;
+    std::array<DistinctKey, kBatch> batch;
+    std::array<std::uint64_t, kBatch> hashes;
+    for (std::size_t batchStart = 0; batchStart < keyCount; batchStart += kBatch) {
+      std::size_t const batchSize = std::min(kBatch, keyCount - batchStart);
+      for (std::size_t i = 0; i < batchSize; ++i) {
+        const float* point = keyPoint(batchStart + i);
+        batch[i] = DistinctKey{OrderImage(point[0]), OrderImage(point[1]), OrderImage(point[2]), 0};
+        hashes[i] = HashImage(batch[i]);
+        table.Prefetch(hashes[i]);
+      }
+      for (std::size_t i = 0; i < batchSize; ++i) {
+        std::uint32_t const id = table.Insert(batch[i], hashes[i]);
         if (id == firstKey.size())
-          firstKey.push_back(static_cast<std::uint32_t>(keyNumber));
-        indices[keyNumber] = id;
+          firstKey.push_back(static_cast<std::uint32_t>(batchStart + i));
+        indices[batchStart + i] = id;
       }
     }
+    distinctCount = table.Count();
+    storage = table.TakeKeys();
   }
-
-  {
-    std::vector<DistinctKey> scratch;
-    RadixSortImages(distinct, scratch);
-  }
+  DistinctKey const* const sorted =
+      RadixSortImages(storage.data(), storage.data() + distinctCount, distinctCount);
 
   // Grouping pass over the sorted distinct keys. firstKey is overwritten
   // with each distinct key's group once its representative is known.
-  auto keyPoint = [&](std::uint32_t keyNumber) {
-    return facetStarts[keyNumber / keysPerFacet] + firstFloat + 3 * (keyNumber % keysPerFacet);
-  };
-  std::vector<const float*> representatives;
+  std::vector<std::uint32_t> representativeKeys;
   std::uint32_t group = 0;
   float repX = 0, repY = 0, repZ = 0;
-  for (std::size_t i = 0; i < distinct.size(); ++i) {
-    DistinctKey const& key = distinct[i];
+  for (std::size_t i = 0; i < distinctCount; ++i) {
+    if (i + kPrefetchDistance < distinctCount)
+      PrefetchLine(&firstKey[sorted[i + kPrefetchDistance].id]);
+    DistinctKey const& key = sorted[i];
     float const x = ImageValue(key.x);
     float const y = ImageValue(key.y);
     float const z = ImageValue(key.z);
     bool const startsGroup = i == 0 || CoordinateDiffers(repX, x) || CoordinateDiffers(repY, y) ||
                              CoordinateDiffers(repZ, z);
     if (startsGroup) {
-      representatives.push_back(keyPoint(firstKey[key.id]));
-      group = static_cast<std::uint32_t>(representatives.size() - 1);
+      representativeKeys.push_back(firstKey[key.id]);
+      group = static_cast<std::uint32_t>(representativeKeys.size() - 1);
       repX = x;
       repY = y;
       repZ = z;
     }
     firstKey[key.id] = group;
   }
+  std::vector<DistinctKey>().swap(storage);
 
-  unique.reserve(representatives.size());
-  unique.assign(representatives.begin(), representatives.end());
-  for (std::uint32_t& index : indices)
-    index = firstKey[index];
+  std::size_t const groupCount = representativeKeys.size();
+  unique.reserve(groupCount);
+  for (std::size_t g = 0; g < groupCount; ++g) {
+    if (g + kPrefetchDistance < groupCount)
+      PrefetchLine(&facetStarts[representativeKeys[g + kPrefetchDistance] / kKeysPerFacet]);
+    unique.push_back(keyPoint(representativeKeys[g]));
+  }
+  for (std::size_t k = 0; k < keyCount; ++k) {
+    if (k + kPrefetchDistance < keyCount)
+      PrefetchLine(&firstKey[indices[k + kPrefetchDistance]]);
+    indices[k] = firstKey[indices[k]];
+  }
 }
 
 } // namespace
 
 void WeldNormals(std::vector<const float*> const& facetStarts, std::vector<const float*>& normals,
                  std::vector<std::uint32_t>& normalIndices) {
-  Weld(facetStarts, 1, 0, normals, normalIndices);
+  // Facets of a curved surface rarely share a normal exactly.
+  Weld<1, 0>(facetStarts, 0.5, normals, normalIndices);
 }
 
 void WeldVertices(std::vector<const float*> const& facetStarts, std::vector<const float*>& vertices,
                   std::vector<std::uint32_t>& vertexIndices) {
-  Weld(facetStarts, 3, 3, vertices, vertexIndices);
+  // A corner of a closed mesh is shared by about six facets.
+  Weld<3, 3>(facetStarts, 1.0 / 6, vertices, vertexIndices);
 }
 
 } // namespace Orvex
