@@ -109,6 +109,11 @@ void AtomicOutputFile::Discard() {
 }
 
 void AtomicOutputFile::Commit() {
+  Prepare();
+  Publish();
+}
+
+void AtomicOutputFile::Prepare() {
   stream_.flush();
   bool written = static_cast<bool>(stream_);
   stream_.close();
@@ -122,9 +127,20 @@ void AtomicOutputFile::Commit() {
   umask(mask);
   int fd = open(tempPath_.c_str(), O_RDONLY);
   bool synced = fd >= 0 && fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
+  std::string reason = ErrnoText();
   if (fd >= 0)
     close(fd);
-  if (!synced || std::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+  if (!synced) {
+    Discard();
+    throw std::runtime_error("cannot write " + finalPath_ + ": " + reason);
+  }
+  prepared_ = true;
+}
+
+void AtomicOutputFile::Publish() {
+  if (!prepared_)
+    Prepare();
+  if (std::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
     std::string reason = ErrnoText();
     Discard();
     throw std::runtime_error("cannot write " + finalPath_ + ": " + reason);

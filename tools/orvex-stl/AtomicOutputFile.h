@@ -24,9 +24,17 @@ public:
   std::ostream& Stream() { return stream_; }
   std::string const& FinalPath() const { return finalPath_; }
 
-  // Throws std::runtime_error naming the final path when a write failed or
-  // the file cannot be flushed or renamed; the temporary file is gone then.
+  // Prepare then Publish. Throws std::runtime_error naming the final path
+  // when a write failed or the file cannot be flushed or renamed; the
+  // temporary file is gone then.
   void Commit();
+  // Finishes the temporary file: flushed, closed and synced to disk, with
+  // the permissions of a new file. Several files that belong together are
+  // all prepared before the first is published, so a failed write leaves
+  // none of them.
+  void Prepare();
+  // Renames the prepared temporary file over the final name.
+  void Publish();
 
 private:
   void Discard();
@@ -35,6 +43,7 @@ private:
   std::string tempPath_;
   std::ofstream stream_;
   int slot_ = -1;
+  bool prepared_ = false;
   bool committed_ = false;
 };
 

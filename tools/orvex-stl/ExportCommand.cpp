@@ -50,8 +50,8 @@ void RefuseInputAsOutput(std::string const& input, std::string const& output) {
 } // namespace
 
 void RunExport(ToolCommand const& command, std::ostream& out) {
-  OutputFormat const format = FormatOf(command.outputPath);
   RefuseInputAsOutput(command.inputPath, command.outputPath);
+  OutputFormat const format = FormatOf(command.outputPath);
   fs::path const mtlPath = fs::path(command.outputPath).replace_extension(".mtl");
   if (format == OutputFormat::Obj)
     RefuseInputAsOutput(command.inputPath, mtlPath.string());
@@ -76,10 +76,14 @@ void RunExport(ToolCommand const& command, std::ostream& out) {
     if (withMtl) {
       mtl.emplace(mtlPath.string());
       WriteMtl(mesh, mtl->Stream());
-      mtl->Commit();
       written += " and " + mtlPath.string();
     }
-    obj.Commit();
+    obj.Prepare();
+    if (mtl) {
+      mtl->Prepare();
+      mtl->Publish();
+    }
+    obj.Publish();
   }
   out << "wrote " << written << ": " << mesh.vertices.size() << " vertices, " << mesh.normals.size()
       << " normals, " << mesh.PolygonCount() << " polygons, " << mesh.palette.size() << " styles\n";

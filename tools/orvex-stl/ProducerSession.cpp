@@ -29,7 +29,8 @@ ProducerSession::ProducerSession(std::string const& utf8Path, LoadSettings const
   if (file_->ChildCount() == 0)
     return;
   part_ = &LoadAs<Orvex::IPart>(file_->ChildAt(0).Value(), "part");
-  for (Orvex::UTF8String const& styleId : part_->StyleSet().Ids())
+  Orvex::IdSet const styleSet = part_->StyleSet(); // by value: keep it alive for the loop
+  for (Orvex::UTF8String const& styleId : styleSet.Ids())
     styles_.push_back(&LoadAs<Orvex::IRenderStyle>(styleId, "render style"));
   if (part_->ChildCount() == 0)
     return;

@@ -1,0 +1,174 @@
+#include "tests/support/StlBytes.h"
+#include "tests/support/TempFile.h"
+#include "tests/tools/Solids.h"
+#include "tests/tools/ToolProcess.h"
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace OrvexToolTest {
+namespace {
+
+using OrvexTest::AsciiStl;
+using OrvexTest::BinaryStl;
+using OrvexTest::MakeFacet;
+using OrvexTest::ReadFileBytes;
+using OrvexTest::TempDir;
+using OrvexTest::TempFile;
+
+namespace fs = boost::filesystem;
+
+class ExportTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_FALSE(ToolPath().empty()) << "ORVEX_STL_TOOL is not set"; }
+  TempDir dir;
+  std::string Out(std::string const& name) const { return dir.Path() + "/" + name; }
+};
+
+std::size_t CountLines(std::string const& text, std::string const& prefix) {
+  std::size_t count = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text.compare(at, prefix.size(), prefix) == 0)
+      ++count;
+    at = text.find('\n', at);
+    at = at == std::string::npos ? text.size() : at + 1;
+  }
+  return count;
+}
+
+TEST_F(ExportTest, PlyIsBinaryLittleEndianWithFloatVerticesAndUcharCountedFaces) {
+  ProcessResult result = RunTool({"export", ORVEX_EXAMPLES_DIR "/cube.stl", "-o", Out("c.ply")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::string const ply = ReadFileBytes(Out("c.ply"));
+  std::string const header = "ply\n"
+                             "format binary_little_endian 1.0\n"
+                             "comment written by orvex-stl\n"
+                             "element vertex 8\n"
+                             "property float x\n"
+                             "property float y\n"
+                             "property float z\n"
+                             "element face 12\n"
+                             "property list uchar int vertex_indices\n"
+                             "end_header\n";
+  ASSERT_EQ(ply.substr(0, header.size()), header);
+  ASSERT_EQ(ply.size(), header.size() + 8 * 12 + 12 * (1 + 3 * 4));
+  // The welded vertices come sorted: the first is the origin, the last (1, 1, 1).
+  float last[3];
+  std::memcpy(last, ply.data() + header.size() + 7 * 12, sizeof last);
+  EXPECT_EQ(last[0], 1.0f);
+  EXPECT_EQ(last[2], 1.0f);
+  for (std::size_t f = 0; f < 12; ++f) {
+    char const* record = ply.data() + header.size() + 8 * 12 + f * 13;
+    EXPECT_EQ(record[0], 3);
+    for (int k = 0; k < 3; ++k) {
+      std::int32_t index = 0;
+      std::memcpy(&index, record + 1 + 4 * k, 4);
+      EXPECT_TRUE(index >= 0 && index < 8) << index;
+    }
+  }
+}
+
+TEST_F(ExportTest, PlyCarriesTheColourOfEachFace) {
+  std::uint16_t const red = 0x001F, blue = 0x7C00;
+  TempFile stl(
+      BinaryStl(OrvexToolTest::BoxFacets({0, 0, 0}, {1, 1, 1}, {blue, red, red, red, red, red})));
+  ASSERT_EQ(RunTool({"export", stl.Path(), "-o", Out("c.ply")}).exitCode, 0);
+  std::string const ply = ReadFileBytes(Out("c.ply"));
+  std::size_t const body = ply.find("end_header\n") + 11;
+  ASSERT_NE(ply.find("property uchar alpha\n"), std::string::npos);
+  ASSERT_EQ(ply.size(), body + 8 * 12 + 12 * (1 + 12 + 4));
+  auto rgbaOf = [&](std::size_t face) { return ply.substr(body + 8 * 12 + face * 17 + 13, 4); };
+  EXPECT_EQ(rgbaOf(0), std::string("\x00\x00\xff\xff", 4)); // facets 0 and 1: the -z face
+  EXPECT_EQ(rgbaOf(1), std::string("\x00\x00\xff\xff", 4));
+  EXPECT_EQ(rgbaOf(2), std::string("\xff\x00\x00\xff", 4));
+}
+
+TEST_F(ExportTest, ObjHasNormalsPerCornerAndAMaterialPerStyle) {
+  std::uint16_t const red = 0x001F, green = 0x03E0;
+  TempFile stl(BinaryStl(
+      OrvexToolTest::BoxFacets({0, 0, 0}, {1, 1, 1}, {red, red, green, green, red, red})));
+  ProcessResult result = RunTool({"export", stl.Path(), "-o", Out("Box.OBJ")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::string const obj = ReadFileBytes(Out("Box.OBJ"));
+  EXPECT_EQ(CountLines(obj, "v "), 8u);
+  EXPECT_EQ(CountLines(obj, "vn "), 6u);
+  EXPECT_EQ(CountLines(obj, "f "), 12u);
+  EXPECT_NE(obj.find("mtllib Box.mtl\n"), std::string::npos);
+  // Red, green, red again: three runs of faces, two materials.
+  EXPECT_EQ(CountLines(obj, "usemtl "), 3u);
+  EXPECT_NE(obj.find("\nf 1//3 3//3 7//3\n"), std::string::npos) << obj;
+
+  std::string const mtl = ReadFileBytes(Out("Box.mtl"));
+  EXPECT_NE(mtl.find("newmtl style_4278190335\nKd 1 0 0\nd 1\n"), std::string::npos) << mtl;
+  EXPECT_NE(mtl.find("newmtl style_4278255360\nKd 0 1 0\nd 1\n"), std::string::npos) << mtl;
+}
+
+TEST_F(ExportTest, ObjWithoutStylesNeedsNoMaterialFile) {
+  ASSERT_EQ(RunTool({"export", ORVEX_EXAMPLES_DIR "/cube.stl", "-o", Out("c.obj")}).exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(Out("c.obj")).find("mtllib"), std::string::npos);
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"c.obj"});
+}
+
+struct Refusal {
+  const char* why;
+  std::string input;
+  std::string output;
+  const char* named;
+};
+
+// Every refused export fails with status 1, says why, leaves an existing
+// output file as it was, and leaves no temporary file behind.
+TEST_F(ExportTest, RefusedExportsChangeNothing) {
+  TempFile empty("solid none\nendsolid none\n");
+  std::string const input = Out("in.stl");
+  std::ofstream(input, std::ios::binary) << AsciiStl(BoxFacets({0, 0, 0}, {1, 1, 1}));
+  fs::create_directory(Out("folder.ply"));
+  std::ofstream(Out("kept.ply")) << "kept";
+  const Refusal cases[] = {
+      {"unknown extension", input, Out("kept.stl"), ".ply or .obj"},
+      {"output is the input", input, input, "over itself"},
+      {"output is the input, spelled differently", input, dir.Path() + "/./sub/../in.stl",
+       "over itself"},
+      {"input yields no mesh", empty.Path(), Out("kept.ply"), "no mesh"},
+      {"input missing", Out("absent.stl"), Out("kept.ply"), "no mesh"},
+      {"output folder missing", input, Out("no/such/x.ply"), "cannot write"},
+      {"output is a folder", input, Out("folder.ply"), "cannot write"},
+  };
+  for (Refusal const& refusal : cases) {
+    SCOPED_TRACE(refusal.why);
+    ProcessResult result = RunTool({"export", refusal.input, "-o", refusal.output});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(refusal.named), std::string::npos) << result.err;
+    EXPECT_EQ(FolderEntries(dir.Path()),
+              (std::vector<std::string>{"folder.ply", "in.stl", "kept.ply"}));
+    EXPECT_EQ(ReadFileBytes(Out("kept.ply")), "kept");
+    EXPECT_TRUE(fs::is_empty(Out("folder.ply")));
+  }
+}
+
+// A file-size limit kills the writer part-way (SIGXFSZ): the output name
+// must not appear and the temporary file must be gone.
+TEST_F(ExportTest, InterruptedExportLeavesNothing) {
+  std::vector<OrvexTest::TestFacet> facets;
+  for (int i = 0; i < 400; ++i) {
+    float const x = static_cast<float>(i);
+    facets.push_back(MakeFacet({0, 0, 1}, {x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}));
+  }
+  TempFile stl(BinaryStl(facets));
+  for (const char* name : {"big.ply", "big.obj"}) {
+    SCOPED_TRACE(name);
+    ProcessResult result = RunTool({"export", stl.Path(), "-o", Out(name)}, "ulimit -f 4;");
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(FolderEntries(dir.Path()).empty()) << FolderEntries(dir.Path()).front();
+  }
+  // Without the limit the same export succeeds, so the limit was what stopped it.
+  EXPECT_EQ(RunTool({"export", stl.Path(), "-o", Out("big.ply")}).exitCode, 0);
+}
+
+} // namespace
+} // namespace OrvexToolTest

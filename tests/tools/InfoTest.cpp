@@ -1,0 +1,157 @@
+#include "tests/support/StlBytes.h"
+#include "tests/support/TempFile.h"
+#include "tests/tools/JsonFields.h"
+#include "tests/tools/Solids.h"
+#include "tests/tools/ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+namespace OrvexToolTest {
+namespace {
+
+using OrvexTest::AsciiStl;
+using OrvexTest::BinaryStl;
+using OrvexTest::MakeFacet;
+using OrvexTest::TempFile;
+using OrvexTest::TestFacet;
+
+class InfoTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_FALSE(ToolPath().empty()) << "ORVEX_STL_TOOL is not set"; }
+
+  static std::string InfoJson(std::string const& path, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"info", path, "--json"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ProcessResult result = RunTool(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return result.out;
+  }
+};
+
+std::string Field(std::string const& json, std::string const& key) {
+  return JsonField(json, key).value_or("<absent>");
+}
+
+TEST_F(InfoTest, TheBundledUnitCubeIsClosedWithVolumeOne) {
+  std::string const json = InfoJson(ORVEX_EXAMPLES_DIR "/cube.stl");
+  EXPECT_EQ(Field(json, "polygons"), "12");
+  EXPECT_EQ(Field(json, "vertices"), "8");
+  EXPECT_EQ(Field(json, "normals"), "6");
+  EXPECT_EQ(Field(json, "closed"), "true");
+  EXPECT_EQ(Field(json, "volume"), "1");
+  EXPECT_EQ(Field(json, "surfaceArea"), "6");
+  EXPECT_EQ(Field(json, "mode"), "\"none\"");
+  EXPECT_NE(json.find("\"boundingBox\": {\"min\": [0, 0, 0], \"max\": [1, 1, 1]}"),
+            std::string::npos)
+      << json;
+}
+
+struct SolidCase {
+  const char* why;
+  std::vector<TestFacet> facets;
+  const char* closed;
+  const char* volume;
+  const char* degenerate;
+};
+
+TEST_F(InfoTest, ClosednessVolumeAndDegeneratePolygons) {
+  // A 2 x 3 x 4 box far from the origin: volume 24 whatever the offset.
+  auto const box = BoxFacets({100, 200, 300}, {102, 203, 304});
+  auto open = box;
+  open.pop_back();      // one edge of the +x face is now used once
+  auto withPoint = box; // a facet whose corners coincide has no edge to share
+  withPoint.push_back(MakeFacet({0, 0, 1}, {100, 200, 300}, {100, 200, 300}, {100, 200, 300}));
+  auto withSliver = open; // collinear corners: a polygon of zero area
+  withSliver.push_back(MakeFacet({0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}));
+  auto inverted = box;
+  for (TestFacet& facet : inverted)
+    for (int k = 0; k < 3; ++k)
+      std::swap(facet.values[static_cast<std::size_t>(6 + k)],
+                facet.values[static_cast<std::size_t>(9 + k)]);
+  const SolidCase cases[] = {
+      {"closed box", box, "true", "24", "0"},
+      {"one facet missing", open, "false", "null", "0"},
+      {"closed box plus a point facet", withPoint, "true", "24", "1"},
+      {"open box plus a sliver", withSliver, "false", "null", "1"},
+      {"facets wound inward: negative volume", inverted, "true", "-24", "0"},
+  };
+  for (SolidCase const& solid : cases) {
+    SCOPED_TRACE(solid.why);
+    TempFile stl(AsciiStl(solid.facets));
+    std::string const json = InfoJson(stl.Path());
+    EXPECT_EQ(Field(json, "closed"), solid.closed);
+    EXPECT_EQ(Field(json, "volume"), solid.volume);
+    EXPECT_EQ(Field(json, "degeneratePolygons"), solid.degenerate);
+  }
+  TempFile stl(AsciiStl(box));
+  EXPECT_EQ(Field(InfoJson(stl.Path()), "surfaceArea"), "52");
+}
+
+// Attribute words of 0 read as one opaque black colour under the default
+// options; info says so and names the option that avoids it.
+TEST_F(InfoTest, AllZeroWordsGetAHintNamingNoColor) {
+  TempFile stl(BinaryStl(BoxFacets({0, 0, 0}, {1, 1, 1})));
+  ProcessResult text = RunTool({"info", stl.Path()});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find("uniform, 1 style: 0,0,0,255 (12 polygons)"), std::string::npos)
+      << text.out;
+  std::size_t hint = text.out.find("hint: ");
+  ASSERT_NE(hint, std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("--no-color", hint), std::string::npos);
+  EXPECT_NE(Field(InfoJson(stl.Path()), "hint"), "null");
+
+  ProcessResult plain = RunTool({"info", stl.Path(), "--no-color"});
+  EXPECT_EQ(plain.out.find("hint"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("colour      none"), std::string::npos) << plain.out;
+  EXPECT_EQ(Field(InfoJson(stl.Path(), {"--no-color"}), "hint"), "null");
+}
+
+TEST_F(InfoTest, PerFacetColoursListTheMostUsedFirst) {
+  // Schema 0 words: red in bits 0-4, green 5-9, blue 10-14. Faces: red,
+  // red, green, blue, red, green gives red on 6 polygons, green 4, blue 2.
+  std::uint16_t const red = 0x001F, green = 0x03E0, blue = 0x7C00;
+  TempFile stl(BinaryStl(BoxFacets({0, 0, 0}, {1, 1, 1}, {red, red, green, blue, red, green})));
+  std::string const json = InfoJson(stl.Path());
+  EXPECT_EQ(Field(json, "mode"), "\"per-facet\"");
+  EXPECT_EQ(Field(json, "styles"), "3");
+  EXPECT_EQ(Field(json, "hint"), "null");
+  std::size_t first = json.find("\"rgba\": [255, 0, 0, 255], \"polygons\": 6");
+  std::size_t second = json.find("\"rgba\": [0, 255, 0, 255], \"polygons\": 4");
+  std::size_t third = json.find("\"rgba\": [0, 0, 255, 255], \"polygons\": 2");
+  ASSERT_NE(third, std::string::npos) << json;
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+}
+
+TEST_F(InfoTest, AFileWithoutMeshIsReportedPlainly) {
+  TempFile stl("solid empty\nendsolid empty\n");
+  ProcessResult text = RunTool({"info", stl.Path()});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find("mesh        none"), std::string::npos) << text.out;
+  std::string const json = InfoJson(stl.Path());
+  EXPECT_EQ(Field(json, "mesh"), "null");
+  EXPECT_EQ(Field(json, "polygons"), "0");
+  EXPECT_EQ(Field(json, "boundingBox"), "null");
+}
+
+TEST_F(InfoTest, JsonHasEveryDocumentedKey) {
+  std::string const json = InfoJson(ORVEX_EXAMPLES_DIR "/cube.stl");
+  for (const char* key : {"file",        "ids",
+                          "root",        "part",
+                          "mesh",        "options",
+                          "wantColor",   "colorSchema",
+                          "unitType",    "polygons",
+                          "vertices",    "normals",
+                          "color",       "mode",
+                          "styles",      "mostUsed",
+                          "boundingBox", "nonFiniteVertices",
+                          "surfaceArea", "closed",
+                          "volume",      "degeneratePolygons",
+                          "loadSeconds", "peakMemoryBytes",
+                          "hint",        "events"})
+    EXPECT_TRUE(JsonField(json, key).has_value()) << key;
+  EXPECT_NE(Field(json, "peakMemoryBytes"), "0");
+}
+
+} // namespace
+} // namespace OrvexToolTest
