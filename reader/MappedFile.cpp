@@ -26,7 +26,8 @@ MappedFile::~MappedFile() {
 }
 
 bool MappedFile::Open(UTF16String const& path) {
-  if (fileHandle_.state == Platform::FileHandle::Invalid)
+  // One object opens one file; after a failed open it stays failed.
+  if (fileHandle_.state != Platform::FileHandle::Null)
     return false;
   // The converted bytes are handed to the OS as they are; a wide boost path
   // would be converted through the process locale instead.

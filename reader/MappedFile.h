@@ -47,7 +47,7 @@ public:
   // Opens the file and maps it whole. The wide path is converted to UTF-8,
   // whatever the process locale. False when the file cannot be opened, is
   // not a regular file, is empty or cannot be mapped; what was opened stays
-  // open until destruction. Once an open has failed, later calls give false.
+  // open until destruction. Opens at most once: a later call gives false.
   // The size query's boost::filesystem::filesystem_error propagates.
   bool Open(UTF16String const& path);
 

@@ -96,6 +96,7 @@ bool ReadStlFacets(UTF16String const& path, StlHeaderInfo& header, FacetChunkLis
         atLineStart = false;
       } else {
         consumed = windowBytes;
+        // The next window begins a line only if this one ended one.
         std::uint8_t last = view.data[windowBytes - 1];
         atLineStart = last == '\n' || last == '\r';
       }

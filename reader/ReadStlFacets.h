@@ -28,7 +28,8 @@ std::uint64_t DefaultWindowSize();
 
 // Overrides the window size of later reads (0 restores the default). The
 // value is rounded up to a multiple of the granularity and to at least two
-// units of it. For tests and benchmarks; hosts never call it.
+// units of it, and is never larger than the default. For tests and
+// benchmarks; hosts never call it.
 void SetReadWindowSizeOverride(std::uint64_t windowBytes);
 
 // Recognises the format on the first window. True for ASCII (cursor just

@@ -104,6 +104,25 @@ TEST(ReadStlFacets, BinaryRecordsAndColourWordsContinueAcrossWindows) {
   }
 }
 
+TEST(ReadStlFacets, WindowEndingInsideALineDoesNotStartANewOne) {
+  // A line longer than a window: "x", blanks, then facet text that, read
+  // whole, is not a facet line. A window boundary in front of "facet" must
+  // not turn it into one.
+  const std::uint64_t g = Orvex::Platform::AllocationGranularity();
+  const std::string facet = "facet normal 1 2 3\nouter loop\nvertex 1 2 3\nvertex 4 5 6\n"
+                            "vertex 7 8 9\nendloop\nendfacet\n";
+  std::string text = "solid x\n" + facet + "x";
+  text.resize(2 * g, ' ');
+  text += facet + "endsolid x\n";
+  TempFile file(text);
+  ReadResult whole = ReadStl(file.WidePath());
+  ASSERT_TRUE(whole.isRead);
+  EXPECT_EQ(whole.facetCount, 1u);
+  WindowSizeOverride window(2 * g);
+  ReadResult windowed = ReadStl(file.WidePath());
+  EXPECT_EQ(windowed.facetCount, 1u);
+}
+
 TEST(ReadStlFacets, WithoutColourNoWordIsKept) {
   TempFile file(OrvexTest::BinaryStl(NumberedFacets(20)));
   ReadResult result = ReadStl(file.WidePath(), false, true);

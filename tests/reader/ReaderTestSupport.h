@@ -64,7 +64,8 @@ inline std::uint32_t FloatBits(float value) {
 
 // Bit-for-bit equality, so that NaN, -0 and +0 are told apart.
 inline bool SameBits(std::vector<float> const& a, std::vector<float> const& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
 } // namespace OrvexTest
