@@ -22,7 +22,7 @@ bool PointLess(const float* a, const float* b);
 // WeldTolerance in magnitude (a NaN difference never does), and joins the
 // current group otherwise; closeness does not chain. The unique list holds each group's least key,
 // a pointer into the facet buffer; which of several keys that compare equal
-// (-0 and +0, NaN payloads) it names is unspecified. Outputs are replaced.
+// (-0 and +0, NaN payloads) it names is not fixed. Outputs are replaced.
 // Throws std::length_error when the keys cannot be numbered in 32 bits.
 
 // Welds the facet normals: normals receives one pointer per unique normal

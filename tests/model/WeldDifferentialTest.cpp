@@ -57,7 +57,7 @@ std::vector<float> SmallValuesBothSigns() {
 }
 
 // Coordinates that sit on the weld's edges.
-std::vector<float> EdgeValues(bool withSpecials) {
+std::vector<float> EdgeValues(bool withNanAndInfinity) {
   std::vector<float> values;
   for (float base : {0.0f, 1.0f, -2.0f, 0.25f, 16.0f}) {
     values.push_back(base);
@@ -76,7 +76,7 @@ std::vector<float> EdgeValues(bool withSpecials) {
   values.push_back(-0.0f);
   values.push_back(Bits(0x00000001u)); // smallest denormal
   values.push_back(Bits(0x80000001u));
-  if (withSpecials) {
+  if (withNanAndInfinity) {
     values.push_back(std::numeric_limits<float>::infinity());
     values.push_back(-std::numeric_limits<float>::infinity());
     values.push_back(std::numeric_limits<float>::quiet_NaN());
