@@ -1,10 +1,20 @@
 #include "model/STLPart.h"
 
 #include "model/FileName.h"
+#include "model/STLPolygonMesh.h"
+#include "model/StyleAssignment.h"
+#include "model/Welding.h"
 #include "producer/src/CurrentProducer.h"
 #include "producer/src/STLProducerImpl.h"
+#include "reader/FacetColors.h"
+#include "reader/ReadStlFacets.h"
+#include "reader/StlHeaderInfo.h"
 
+#include <orvex/EventManager.h>
 #include <orvex/Exception.h>
+
+#include <memory>
+#include <utility>
 
 namespace Orvex {
 
@@ -22,7 +32,62 @@ STLPart::STLPart(UTF16String const& path)
 
 STLPart::~STLPart() = default;
 
-bool STLPart::LoadMesh() { return false; }
+bool STLPart::LoadMesh() {
+  bool schemaFlag = colorSchema_ == STLProducerOptions::RgbColorSchema;
+  StlHeaderInfo header;
+  std::uint64_t facetCount = 0;
+  if (!ReadStlFacets(path_, header, facets_, facetCount, colorWords_, wantColor_, schemaFlag))
+    return false;
+  if (facets_.empty())
+    return false;
+
+  // The mesh describes exactly the facets the chunks hold, which is the
+  // count the reader reported.
+  facetCount = 0;
+  for (FacetChunk const& chunk : facets_)
+    facetCount += chunk->size() / kFloatsPerFacet;
+
+  // Every index of the mesh is 32-bit: a part whose floats cannot all be
+  // counted in 32 bits gets no mesh rather than a wrapped one.
+  if (!FacetCountFitsIndices(facetCount)) {
+    facets_.clear();
+    colorWords_.clear();
+    Util::AddFileException(producer_->eventManager, RolePart, path_,
+                           "Part has too many facets to be indexed.", FileException::FileTooLarge);
+    return false;
+  }
+
+  std::vector<const float*> facetStarts;
+  facetStarts.reserve(facetCount);
+  for (FacetChunk const& chunk : facets_) {
+    // Whole facets only: a chunk never ends inside one.
+    for (std::size_t first = 0; first + kFloatsPerFacet <= chunk->size(); first += kFloatsPerFacet)
+      facetStarts.push_back(chunk->data() + first);
+  }
+
+  std::vector<const float*> normals;
+  std::vector<std::uint32_t> normalIndices;
+  std::vector<const float*> vertices;
+  std::vector<std::uint32_t> vertexIndices;
+  WeldNormals(facetStarts, normals, normalIndices);
+  WeldVertices(facetStarts, vertices, vertexIndices);
+  std::vector<const float*>().swap(facetStarts);
+
+  std::vector<Color> facetColors;
+  ColorMode colorMode = NoColor;
+  if (wantColor_ && header.format == Binary)
+    DecodeFacetColors(facetColors, schemaFlag, colorMode, header, colorWords_,
+                      static_cast<std::uint32_t>(facetCount));
+
+  std::unique_ptr<STLPolygonMesh> mesh(
+      new STLPolygonMesh(UTF8String("Mesh.") + FileIdOf(path_), unitType_, std::move(normals),
+                         std::move(vertices), std::move(vertexIndices), std::move(normalIndices),
+                         facetCount, std::move(facetColors), colorMode, facets_));
+  AssignStyles(*mesh, *producer_->collector, *producer_->styleSet);
+  children_.push_back(PartChildId::Create(mesh.get()));
+  producer_->collector->AddObject(mesh.release());
+  return true;
+}
 
 UTF8String STLPart::Id() const { return UTF8String("Part.") + FileIdOf(path_); }
 
