@@ -50,9 +50,9 @@ InfoReport Gather(ProducerSession& session) {
   return report;
 }
 
-std::string const kHint = "every polygon is opaque black because every attribute word is 0, "
-                          "which most exporters write without meaning a colour; "
-                          "--no-color reads the file without colour";
+std::string const kHint = "the file came out as one opaque black colour, which is what attribute "
+                          "words of 0 give (most exporters write 0 without meaning a colour); "
+                          "--no-color reads it without colour";
 
 std::string RgbaText(Orvex::Color const& color) {
   return std::to_string(color.Red()) + "," + std::to_string(color.Green()) + "," +
