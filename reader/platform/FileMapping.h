@@ -29,7 +29,8 @@ struct MappingHandle {
 
 // Opens an existing regular file for reading. Anything else (a directory,
 // FIFO, socket or device) gives an Invalid handle, and the open never waits
-// on it. Invalid also when the file cannot be opened at all.
+// on it. Invalid also when the file cannot be opened at all, and for a path
+// holding a zero byte.
 FileHandle OpenForReading(UTF8String const& path);
 
 // The size of the open file as the handle sees it now.

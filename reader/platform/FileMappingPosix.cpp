@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <string>
 
 // POSIX backend. The whole file is mapped once, read-only and shared; a block
 // is a page-aligned range of that mapping. Giving a block back drops its
@@ -26,6 +27,9 @@ namespace Platform {
 FileHandle OpenForReading(UTF8String const& path) {
   FileHandle file;
   file.state = FileHandle::Invalid;
+  // A zero byte would cut the path short and open another file.
+  if (path.Str().find('\0') != std::string::npos)
+    return file;
   // O_NONBLOCK: opening a FIFO without a writer must not wait. O_NOCTTY: a
   // terminal device never becomes the controlling terminal.
   int fd = ::open(path.Value(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

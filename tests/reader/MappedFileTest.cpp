@@ -144,6 +144,12 @@ TEST(MappedFile, EmptyOrMissingFileDoesNotOpen) {
   MappedFile missing;
   EXPECT_FALSE(missing.Open(PathOf(dir.Path() + "/absent.stl")));
   EXPECT_FALSE(missing.Open(PathOf(dir.Path() + "/absent.stl"))); // a failed open stays failed
+
+  // A zero byte in the wide path must not open the file its prefix names.
+  TempFile real("abc");
+  std::wstring cut = OrvexTest::Widen(real.Path()) + std::wstring(1, L'\0') + L".other";
+  MappedFile withZero;
+  EXPECT_FALSE(withZero.Open(UTF16String(cut)));
 }
 
 TEST(MappedFile, OpensANonAsciiFileName) {
