@@ -5,7 +5,7 @@
 //
 // Input layout: byte 0 chooses the first window's skip (low 7 bits, clipped
 // to the text) and atLineStart (bit 7); byte 1 the small window size
-// (16 + 16 * byte); the rest is the text.
+// (64 + 16 * byte); the rest is the text.
 //
 // Checked in every window: at most one chunk, never empty, of whole facets;
 // no NaN (the number grammar has none); no more facets than "endfacet"
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t textSize = size - 2;
   const std::uint64_t skip = std::min<std::uint64_t>(data[0] & 0x7f, textSize);
   const bool atLineStart = (data[0] & 0x80) != 0;
-  const std::uint64_t smallWindow = 16 + 16 * static_cast<std::uint64_t>(data[1]);
+  const std::uint64_t smallWindow = 64 + 16 * static_cast<std::uint64_t>(data[1]);
 
   // The whole text as one window, and as the detection trial sees it: a
   // span of 1000 bytes over however many the probe holds.

@@ -4,7 +4,8 @@
 // Input layout: byte 0 selects the options and the walk, the rest is the
 // file. Bit 0 set: WantColor false. Bit 1 set: a non-zero colour schema.
 // Bits 2-3: the unit (14, 1, 0 or a value no enumerator names). Bit 4 set:
-// dispose the part before the mesh is walked again.
+// dispose the part before the mesh is walked again. Bit 5 set: also read
+// through the smallest windows the driver allows.
 //
 // Checked on every input: the root is a file with exactly one part; the part
 // has at most one child, a polygon mesh; every vertex and normal index a
@@ -13,8 +14,17 @@
 // set loads as a style whose id is its packed colour; the per-polygon styles
 // point into the style sets; the unique vertices and normals are strictly
 // ascending when they hold no NaN; the mesh reports the unit it was given.
+// Against the read driver run on its own: the part has a mesh exactly when
+// facets were read, with one polygon per facet, a binary file gives one facet
+// per record, and every corner and normal is within the weld tolerance of
+// the facet's own value. A binary file reads the same through small windows.
 // Loading the same bytes in a second producer gives the same tree, and the
 // first producer answers the same after the second is destroyed.
+
+#include "reader/FacetChunk.h"
+#include "reader/FacetColorWord.h"
+#include "reader/ReadStlFacets.h"
+#include "reader/StlHeaderInfo.h"
 
 #include <orvex/Exception.h>
 #include <orvex/IFile.h>
@@ -33,6 +43,7 @@
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -61,7 +72,7 @@ template <typename Exception, typename Call> bool Throws(Call call) {
 // A file in the temporary folder holding the bytes, removed on scope exit.
 class ScratchFile {
 public:
-  ScratchFile(const std::uint8_t* bytes, std::size_t byteCount) {
+  ScratchFile(const std::uint8_t* bytes, std::size_t byteCount) : size_(byteCount) {
     const char* folder = std::getenv("TMPDIR");
     path_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
             "/orvex-fuzz-XXXXXX.stl";
@@ -85,10 +96,13 @@ public:
   ScratchFile& operator=(ScratchFile const&) = delete;
   ~ScratchFile() { unlink(path_.c_str()); }
 
+  std::size_t Size() const { return size_; }
+
   UTF16String WidePath() const { return UTF16String(std::wstring(path_.begin(), path_.end())); }
 
 private:
   std::string path_;
+  std::size_t size_;
 };
 
 void Put(std::string& out, std::uint64_t value) {
@@ -140,6 +154,7 @@ struct Options {
   std::int32_t colorSchema = 0;
   UnitTypeEnum unit = UnitMillimeter;
   bool disposePartFirst = false;
+  bool smallWindows = false;
 };
 
 Options OptionsOf(std::uint8_t selector) {
@@ -149,12 +164,47 @@ Options OptionsOf(std::uint8_t selector) {
   options.colorSchema = (selector & 2) != 0 ? 7 : 0;
   options.unit = static_cast<UnitTypeEnum>(kUnits[(selector >> 2) & 3]);
   options.disposePartFirst = (selector & 16) != 0;
+  options.smallWindows = (selector & 32) != 0;
   return options;
 }
 
+// The read driver on its own: the facets in file order, twelve floats each.
+struct ReaderView {
+  bool read = false;
+  StlHeaderInfo header;
+  std::vector<float> facets;
+};
+
+ReaderView ReadAlone(ScratchFile const& file, Options const& options) {
+  ReaderView view;
+  FacetChunkList chunks;
+  ColorWordChunkList colorWords;
+  std::uint64_t facetCount = 0;
+  view.read = ReadStlFacets(file.WidePath(), view.header, chunks, facetCount, colorWords,
+                            options.wantColor, options.colorSchema == 0);
+  for (FacetChunk const& chunk : chunks) {
+    FUZZ_CHECK(chunk && !chunk->empty() && chunk->size() % 12 == 0);
+    view.facets.insert(view.facets.end(), chunk->begin(), chunk->end());
+  }
+  FUZZ_CHECK(view.facets.size() == 12 * facetCount);
+  if (view.read && view.header.format == Binary)
+    FUZZ_CHECK(84 + 50 * facetCount == file.Size());
+  return view;
+}
+
+// What welding guarantees: the representative is within the tolerance of
+// every member in each coordinate (a NaN difference never counts as apart).
+void CheckWelded(Point3d const& representative, const float* member) {
+  const float r[3] = {static_cast<float>(representative.x), static_cast<float>(representative.y),
+                      static_cast<float>(representative.z)};
+  for (int k = 0; k < 3; ++k)
+    FUZZ_CHECK(!(std::fabs(static_cast<double>(r[k] - member[k])) > 1e-6));
+}
+
 // Walks the mesh, checks it and appends everything it answers to out.
+// facets, when not null, holds what the reader read, in polygon order.
 void WalkMesh(STLProducer& producer, UTF8String const& meshId, IdSet const& styleSet,
-              UnitTypeEnum unit, std::string& out) {
+              UnitTypeEnum unit, std::vector<float> const* facets, std::string& out) {
   IPolygonMesh* mesh = dynamic_cast<IPolygonMesh*>(producer.Load(meshId));
   FUZZ_CHECK(mesh != nullptr);
   FUZZ_CHECK(mesh->Id() == meshId);
@@ -166,6 +216,8 @@ void WalkMesh(STLProducer& producer, UTF8String const& meshId, IdSet const& styl
   std::uint32_t normalCount = mesh->VertexNormalCount();
   std::uint32_t polygonCount = mesh->PolygonCount();
   FUZZ_CHECK(polygonCount > 0);
+  if (facets != nullptr)
+    FUZZ_CHECK(facets->size() == 12 * static_cast<std::size_t>(polygonCount));
   FUZZ_CHECK(vertexCount > 0 && vertexCount / 3 <= polygonCount);
   FUZZ_CHECK(normalCount > 0 && normalCount <= polygonCount);
   Put(out, vertexCount);
@@ -196,8 +248,12 @@ void WalkMesh(STLProducer& producer, UTF8String const& meshId, IdSet const& styl
       FUZZ_CHECK(polygon.VertexNormalIndexAt(c) < normalCount);
       FUZZ_CHECK(polygon.VertexNormalIndexAt(c) == polygon.VertexNormalIndexAt(0));
       Put(out, polygon.VertexIndexAt(c));
+      if (facets != nullptr)
+        CheckWelded(mesh->VertexAt(polygon.VertexIndexAt(c)), &(*facets)[12 * p + 3 + 3 * c]);
     }
     Put(out, polygon.VertexNormalIndexAt(0));
+    if (facets != nullptr)
+      CheckWelded(mesh->VertexNormalAt(polygon.VertexNormalIndexAt(0)), &(*facets)[12 * p]);
   }
 
   IdSetSet sets;
@@ -229,7 +285,7 @@ struct Walk {
   IdSet styleSet;
 };
 
-Walk WalkTree(STLProducer& producer, UnitTypeEnum unit) {
+Walk WalkTree(STLProducer& producer, UnitTypeEnum unit, ReaderView const* reader) {
   Walk walk;
   RootId root = producer.RootObjectId();
   IFile* file = dynamic_cast<IFile*>(producer.Load(root.Value()));
@@ -244,6 +300,8 @@ Walk WalkTree(STLProducer& producer, UnitTypeEnum unit) {
   FUZZ_CHECK(part != nullptr);
   FUZZ_CHECK(part->Id() == walk.partId);
   FUZZ_CHECK(part->ChildCount() <= 1);
+  if (reader != nullptr)
+    FUZZ_CHECK(part->ChildCount() == (reader->read && !reader->facets.empty() ? 1u : 0u));
   FUZZ_CHECK(Throws<GeneralException>([&] { part->ChildAt(part->ChildCount()); }));
   Put(walk.tree, part->ChildCount());
 
@@ -262,7 +320,8 @@ Walk WalkTree(STLProducer& producer, UnitTypeEnum unit) {
 
   if (part->ChildCount() == 1) {
     walk.meshId = part->ChildAt(0).Value();
-    WalkMesh(producer, walk.meshId, walk.styleSet, unit, walk.tree);
+    WalkMesh(producer, walk.meshId, walk.styleSet, unit,
+             reader != nullptr ? &reader->facets : nullptr, walk.tree);
   } else {
     FUZZ_CHECK(walk.styleSet.IsEmpty());
   }
@@ -281,26 +340,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       static_cast<STLProducerOptions::StlColorSchemaEnum>(options.colorSchema));
   producerOptions.SetUnitType(options.unit);
 
+  ReaderView reader = ReadAlone(file, options);
+
   IdSet noIds;
   STLProducer first(file.WidePath(), &producerOptions);
   first.BeginProcess(noIds, nullptr, nullptr);
-  Walk firstWalk = WalkTree(first, options.unit);
+  Walk firstWalk = WalkTree(first, options.unit, &reader);
 
   {
     STLProducer second(file.WidePath(), &producerOptions);
     second.BeginProcess(noIds, nullptr, nullptr);
-    FUZZ_CHECK(WalkTree(second, options.unit).tree == firstWalk.tree);
+    FUZZ_CHECK(WalkTree(second, options.unit, nullptr).tree == firstWalk.tree);
     second.EndProcess();
   }
   // The first producer's objects answer from their own state, not from the
   // producer that began last.
-  FUZZ_CHECK(WalkTree(first, options.unit).tree == firstWalk.tree);
+  FUZZ_CHECK(WalkTree(first, options.unit, nullptr).tree == firstWalk.tree);
+
+  if (options.smallWindows) {
+    // Two pages: the least the driver allows, so a 64 KB input spans many
+    // windows. Records cut by a window's end must be read once, whole.
+    SetReadWindowSizeOverride(1);
+    ReaderView windowed = ReadAlone(file, options);
+    if (reader.read && reader.header.format == Binary) {
+      FUZZ_CHECK(windowed.read && windowed.header.format == Binary);
+      FUZZ_CHECK(windowed.facets.size() == reader.facets.size());
+      FUZZ_CHECK(std::memcmp(windowed.facets.data(), reader.facets.data(),
+                             reader.facets.size() * sizeof(float)) == 0);
+      STLProducer third(file.WidePath(), &producerOptions);
+      third.BeginProcess(noIds, nullptr, nullptr);
+      FUZZ_CHECK(WalkTree(third, options.unit, nullptr).tree == firstWalk.tree);
+    }
+    SetReadWindowSizeOverride(0);
+  }
 
   if (options.disposePartFirst && !firstWalk.meshId.IsEmpty()) {
     first.Dispose(firstWalk.partId);
     FUZZ_CHECK(first.Load(firstWalk.partId) == nullptr);
     std::string again;
-    WalkMesh(first, firstWalk.meshId, firstWalk.styleSet, options.unit, again);
+    WalkMesh(first, firstWalk.meshId, firstWalk.styleSet, options.unit, &reader.facets, again);
   }
   first.EndProcess();
   return 0;
