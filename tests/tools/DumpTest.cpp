@@ -141,5 +141,13 @@ TEST_F(DumpTest, NonAsciiFileNameLoads) {
   EXPECT_NE(result.out.find("\"id\": \"Mesh.größe.stl\""), std::string::npos) << result.out;
 }
 
+// Output that cannot be written is a failure, not a silent success.
+TEST_F(DumpTest, AnUnwritableStandardOutputFailsWithStatus1) {
+  ProcessResult result = RunShell(ShellQuote(ToolPath()) + " dump " +
+                                  ShellQuote(ORVEX_EXAMPLES_DIR "/cube.stl") + " >/dev/full");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("standard output"), std::string::npos) << result.err;
+}
+
 } // namespace
 } // namespace OrvexToolTest
