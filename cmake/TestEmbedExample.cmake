@@ -1,6 +1,7 @@
 # Installs the build to a fresh prefix, builds examples/embed against that
 # prefix as a separate CMake project, and runs it on the bundled cube.
-# Run with cmake -P and -DBUILD_DIR, -DSOURCE_DIR, -DWORK_DIR, -DCXX_COMPILER.
+# Run with cmake -P and -DBUILD_DIR, -DSOURCE_DIR, -DWORK_DIR, -DCXX_COMPILER;
+# -DSANITIZE builds the host with the sanitizers the libraries were built with.
 foreach(variable BUILD_DIR SOURCE_DIR WORK_DIR CXX_COMPILER)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "${variable} is not set")
@@ -30,9 +31,14 @@ if(NOT EXISTS "${prefix}/include/orvex_stl/STLProducer.h")
   message(FATAL_ERROR "include/orvex_stl/STLProducer.h was not installed")
 endif()
 
+set(sanitize_flags "")
+if(SANITIZE)
+  set(sanitize_flags -DCMAKE_CXX_FLAGS=-fsanitize=${SANITIZE}
+                     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=${SANITIZE})
+endif()
 run(${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples/embed" -B "${WORK_DIR}/build"
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-    -DCMAKE_BUILD_TYPE=Release)
+    -DCMAKE_BUILD_TYPE=Release ${sanitize_flags})
 run(${CMAKE_COMMAND} --build "${WORK_DIR}/build")
 run("${WORK_DIR}/build/embed-example" "${SOURCE_DIR}/examples/cube.stl")
 if(NOT run_output STREQUAL "cube.stl: 12 polygons, 8 vertices\n")
