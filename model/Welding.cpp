@@ -328,7 +328,8 @@ void Weld(std::vector<const float*> const& facetStarts, double expectedShare,
 
 void WeldNormals(std::vector<const float*> const& facetStarts, std::vector<const float*>& normals,
                  std::vector<std::uint32_t>& normalIndices) {
-  // Facets of a curved surface rarely share a normal exactly.
+  // Facets of a curved surface rarely share a normal exactly: start with
+  // room for half of them distinct.
   Weld<1, 0>(facetStarts, 0.5, normals, normalIndices);
 }
 
