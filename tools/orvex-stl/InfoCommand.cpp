@@ -4,7 +4,6 @@
 #include "tools/orvex-stl/JsonWriter.h"
 #include "tools/orvex-stl/MeshData.h"
 #include "tools/orvex-stl/MeshStatistics.h"
-#include "tools/orvex-stl/ResourceUsage.h"
 
 #include <cstdio>
 #include <optional>
@@ -46,7 +45,7 @@ InfoReport Gather(ProducerSession& session) {
         options.WantColor() && options.ColorSchema() == 0 && usage.size() == 1 &&
         report.mesh->palette[usage[0].paletteIndex].color == Orvex::Color(0, 0, 0, 255);
   }
-  report.peakBytes = PeakResidentBytes();
+  report.peakBytes = session.PeakBytesAfterLoad();
   return report;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/orvex-stl/ProducerSession.h"
 
+#include "tools/orvex-stl/ResourceUsage.h"
+
 #include <orvex/IdSet.h>
 #include <orvex/UTF16String.h>
 
@@ -23,6 +25,7 @@ ProducerSession::ProducerSession(std::string const& utf8Path, LoadSettings const
   auto start = std::chrono::steady_clock::now();
   producer_->BeginProcess(Orvex::IdSet(), nullptr, &events_);
   loadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  peakBytesAfterLoad_ = PeakResidentBytes();
 
   rootId_ = producer_->RootObjectId().Value().Str();
   file_ = &LoadAs<Orvex::IFile>(Orvex::UTF8String(rootId_), "file");

@@ -10,6 +10,7 @@
 #include <orvex_stl/STLProducer.h>
 #include <orvex_stl/STLProducerOptions.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
   std::vector<Orvex::IRenderStyle*> const& Styles() const { return styles_; }
   // Wall-clock seconds that BeginProcess took.
   double LoadSeconds() const { return loadSeconds_; }
+  // The process's peak resident set when BeginProcess returned, in bytes:
+  // the cost of loading, before the tool reads anything out of the tree.
+  std::uint64_t PeakBytesAfterLoad() const { return peakBytesAfterLoad_; }
   // What the producer reported to the host's event manager.
   std::vector<Orvex::FileEvent> const& Events() const { return events_.Events(); }
 
@@ -64,6 +68,7 @@ private:
   Orvex::IPolygonMesh* mesh_ = nullptr;
   std::vector<Orvex::IRenderStyle*> styles_;
   double loadSeconds_ = 0.0;
+  std::uint64_t peakBytesAfterLoad_ = 0;
 };
 
 template <typename Interface>
