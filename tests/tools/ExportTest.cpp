@@ -170,5 +170,28 @@ TEST_F(ExportTest, InterruptedExportLeavesNothing) {
   EXPECT_EQ(RunTool({"export", stl.Path(), "-o", Out("big.ply")}).exitCode, 0);
 }
 
+// SIGTERM while the output is being written: the handler removes the
+// temporary file and the output name never appears. The signal is sent as
+// soon as the temporary file exists; an export that still wins the race and
+// finishes proves nothing, so the test skips then.
+TEST_F(ExportTest, TerminatedExportLeavesNothing) {
+  std::vector<OrvexTest::TestFacet> facets;
+  for (int i = 0; i < 300000; ++i) {
+    float const x = static_cast<float>(i % 1000), y = static_cast<float>(i / 1000);
+    facets.push_back(MakeFacet({0, 0, 1}, {x, y, 0}, {x + 1, y, 0}, {x, y + 1, 0}));
+  }
+  TempFile stl(BinaryStl(facets));
+  std::string const folder = ShellQuote(dir.Path());
+  ProcessResult result =
+      RunShell(ShellQuote(ToolPath()) + " export " + ShellQuote(stl.Path()) + " -o " +
+               ShellQuote(Out("big.obj")) + " >/dev/null & pid=$!\n" + "while [ -z \"$(ls -A " +
+               folder + ")\" ] && kill -0 $pid 2>/dev/null; do :; done\n" +
+               "kill -TERM $pid 2>/dev/null; wait $pid; echo $?");
+  if (result.out == "0\n")
+    GTEST_SKIP() << "the export finished before the signal arrived";
+  EXPECT_EQ(result.out, "143\n"); // 128 + SIGTERM: the handler re-raised it
+  EXPECT_TRUE(FolderEntries(dir.Path()).empty()) << FolderEntries(dir.Path()).front();
+}
+
 } // namespace
 } // namespace OrvexToolTest
