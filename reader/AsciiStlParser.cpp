@@ -17,9 +17,15 @@ constexpr std::size_t kMaxSpareFloats = 100000;
 
 // True when the cursor stands on the keyword followed by a delimiter inside
 // the window; a longer token that starts with the keyword does not match.
+// Same answer as TokenLength() == length plus a byte compare, without
+// scanning a longer token to its end: the keyword holds no delimiter.
 template <std::size_t N> inline bool AtKeyword(ByteCursor const& cursor, const char (&keyword)[N]) {
   constexpr std::uint64_t kLength = N - 1;
-  return cursor.TokenLength() == kLength && std::memcmp(cursor.data, keyword, kLength) == 0;
+  if (cursor.data == nullptr || cursor.available <= kLength)
+    return false;
+  std::uint8_t const after = cursor.data[kLength];
+  return (after == ' ' || after == '\t' || after == '\r' || after == '\n') &&
+         std::memcmp(cursor.data, keyword, kLength) == 0;
 }
 
 } // namespace

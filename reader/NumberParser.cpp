@@ -14,7 +14,12 @@ constexpr float kCutOffValue = 3.4028235e38f; // largest finite float, bits 0x7F
 // its unit in the last place, where the tie goes to the even neighbour.
 constexpr double kFloatOverflowThreshold = 0x1.ffffffp127;
 
-inline bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+// Digits that an integer mantissa holds exactly in a double at every step.
+constexpr int kExactDigits = 15;
+
+inline bool IsDigit(std::uint8_t c) { return static_cast<unsigned>(c - '0') < 10u; }
+
+inline bool IsDelimiter(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Rounds to the nearest float, out-of-range values to an infinity; spelt
 // out because converting an out-of-range double is undefined in C++.
@@ -26,34 +31,50 @@ inline float ToNearestFloat(double value) {
   return static_cast<float>(value);
 }
 
-} // namespace
-
-float ParseNumber(const std::uint8_t* token, std::uint64_t length) {
-  const std::uint8_t* p = token;
-  const std::uint8_t* const end = token + length;
-
+// Reads the grammar from p, never at or past end, and returns the value;
+// stop receives the first byte not taken. No delimiter is part of the
+// grammar, so over a token this stops inside it or at its end.
+inline float ParsePrefix(const std::uint8_t* p, const std::uint8_t* const end,
+                         const std::uint8_t*& stop) {
   bool isNegative = false;
   if (p != end && (*p == '+' || *p == '-')) {
     isNegative = *p == '-';
     ++p;
   }
 
+  // The first 15 digits are folded into an integer: every partial value
+  // stays below 10^15 < 2^53, so each double step mantissa * 10 + d would be
+  // exact and gives the same number. Later digits take the double steps.
+  std::uint64_t leading = 0;
+  int leadingDigits = 0;
   double mantissa = 0.0;
-  bool sawDigit = false;
-  for (; p != end && IsDigit(*p); ++p) {
-    mantissa = mantissa * 10.0 + static_cast<double>(*p - '0');
-    sawDigit = true;
-  }
+  auto foldDigit = [&](unsigned digit) {
+    if (leadingDigits < kExactDigits) {
+      leading = leading * 10 + digit;
+      if (++leadingDigits == kExactDigits)
+        mantissa = static_cast<double>(leading);
+    } else {
+      mantissa = mantissa * 10.0 + static_cast<double>(digit);
+    }
+  };
+  const std::uint8_t* const integerStart = p;
+  for (; p != end && IsDigit(*p); ++p)
+    foldDigit(static_cast<unsigned>(*p - '0'));
+  bool sawDigit = p != integerStart;
   std::int64_t fractionDigits = 0;
   if (p != end && *p == '.') {
-    for (++p; p != end && IsDigit(*p); ++p) {
-      mantissa = mantissa * 10.0 + static_cast<double>(*p - '0');
-      ++fractionDigits;
-      sawDigit = true;
-    }
+    const std::uint8_t* const fractionStart = ++p;
+    for (; p != end && IsDigit(*p); ++p)
+      foldDigit(static_cast<unsigned>(*p - '0'));
+    fractionDigits = p - fractionStart;
+    sawDigit = sawDigit || fractionDigits != 0;
   }
-  if (!sawDigit)
+  if (leadingDigits < kExactDigits)
+    mantissa = static_cast<double>(leading);
+  if (!sawDigit) {
+    stop = p;
     return 0.0f;
+  }
   if (isNegative)
     mantissa = -mantissa;
 
@@ -73,6 +94,7 @@ float ParseNumber(const std::uint8_t* token, std::uint64_t length) {
       exponent = exponent > (kMax - d) / 10 ? kMax : exponent * 10 + d;
     }
   }
+  stop = p;
 
   std::int64_t decimalExponent =
       (isExponentNegative ? -static_cast<std::int64_t>(exponent) : exponent) - fractionDigits;
@@ -93,13 +115,28 @@ float ParseNumber(const std::uint8_t* token, std::uint64_t length) {
   return ToNearestFloat(mantissa);
 }
 
+} // namespace
+
+float ParseNumber(const std::uint8_t* token, std::uint64_t length) {
+  const std::uint8_t* stop = nullptr;
+  return ParsePrefix(token, token + length, stop);
+}
+
 bool ReadNumber(ByteCursor& cursor, float& value) {
   cursor.SkipBlanks();
-  std::uint64_t tokenLength = cursor.TokenLength();
-  if (tokenLength == 0)
+  if (cursor.available == 0 || IsDelimiter(*cursor.data))
     return false;
-  value = ParseNumber(cursor.data, tokenLength);
-  cursor.Advance(tokenLength);
+  // One pass: the grammar stops inside the token or at its delimiter; only
+  // what it did not take is scanned for the delimiter.
+  const std::uint8_t* const end = cursor.data + cursor.available;
+  const std::uint8_t* stop = nullptr;
+  float const parsed = ParsePrefix(cursor.data, end, stop);
+  while (stop != end && !IsDelimiter(*stop))
+    ++stop;
+  if (stop == end)
+    return false; // the token runs to the end of the bytes: no number here
+  value = parsed;
+  cursor.Advance(static_cast<std::uint64_t>(stop - cursor.data));
   return true;
 }
 

@@ -3,6 +3,7 @@
 // applied by binary powering. Whatever shortcuts ParseNumber takes, it must
 // give the same float, bit for bit, on every token.
 
+#include "reader/ByteCursor.h"
 #include "reader/NumberParser.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -159,6 +161,47 @@ TEST(NumberDifferential, PrintedFloatsMatchTheLiteralSteps) {
     if (Bits(fast) != Bits(literal)) {
       ++mismatches;
       ADD_FAILURE() << "token '" << token << "': " << fast << " instead of " << literal;
+    }
+  }
+}
+
+// ReadNumber as the grammar states it: skip blanks, take the token up to its
+// delimiter, parse it, move past it.
+bool LiteralReadNumber(Orvex::ByteCursor& cursor, float& value) {
+  cursor.SkipBlanks();
+  std::uint64_t const length = cursor.TokenLength();
+  if (length == 0)
+    return false;
+  value = LiteralParseNumber(std::string(reinterpret_cast<const char*>(cursor.data), length));
+  cursor.Advance(length);
+  return true;
+}
+
+TEST(NumberDifferential, ReadNumberMatchesTheLiteralStepsAtEveryWindowEnd) {
+  // Short runs of tokens, blanks and line ends, read in every length from the
+  // front, each in an allocation of exactly that size: a token cut by the
+  // window's end, or one at its very end without a delimiter, is no number.
+  TokenGenerator generator(42);
+  std::mt19937_64 random(43);
+  const char* const separators[] = {" ", "\t", "  ", "\r\n", "\n", "\r", ""};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (int part = 0; part < 3; ++part) {
+      text += separators[random() % 7];
+      text += random() % 8 == 0 ? std::string("vertex") : generator.Next();
+    }
+    text += separators[random() % 7];
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+      std::vector<std::uint8_t> const window(text.begin(), text.begin() + length);
+      Orvex::ByteCursor fast(window.data(), window.size());
+      Orvex::ByteCursor literal = fast;
+      float fastValue = -1.0f, literalValue = -1.0f;
+      bool const fastRead = Orvex::ReadNumber(fast, fastValue);
+      bool const literalRead = LiteralReadNumber(literal, literalValue);
+      ASSERT_EQ(fastRead, literalRead) << "'" << text.substr(0, length) << "'";
+      ASSERT_EQ(Bits(fastValue), Bits(literalValue)) << "'" << text.substr(0, length) << "'";
+      ASSERT_EQ(fast.data, literal.data) << "'" << text.substr(0, length) << "'";
+      ASSERT_EQ(fast.available, literal.available) << "'" << text.substr(0, length) << "'";
     }
   }
 }
