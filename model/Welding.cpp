@@ -9,6 +9,10 @@
 #include <stdexcept>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace Orvex {
 
 bool PointLess(const float* a, const float* b) {
@@ -86,16 +90,34 @@ std::uint64_t HashImage(DistinctKey const& key) {
   return h;
 }
 
+// Asks the system to back a large buffer with huge pages before it is first
+// touched: the weld's tables are probed at random, and with small pages
+// nearly every probe would also miss the address translation cache.
+void AdviseHugePages(void* address, std::size_t byteCount) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHugePage = std::uintptr_t(1) << 21;
+  std::uintptr_t const begin =
+      (reinterpret_cast<std::uintptr_t>(address) + kHugePage - 1) & ~(kHugePage - 1);
+  std::uintptr_t const end =
+      (reinterpret_cast<std::uintptr_t>(address) + byteCount) & ~(kHugePage - 1);
+  if (end > begin)
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)address;
+  (void)byteCount;
+#endif
+}
+
 // Open-addressing set of distinct key images, the images held in the slots
-// so that a probe touches one cache line. It doubles before it is half full,
-// so when it is taken apart its storage holds the distinct keys twice over.
+// so that a probe touches one cache line. It doubles before it is three
+// quarters full.
 class DistinctKeyTable {
 public:
   static constexpr std::uint32_t kEmptyId = 0xffffffffu; // never an id: ids < 2^32 - 1
 
   explicit DistinctKeyTable(std::size_t expectedDistinct) {
     std::size_t capacity = 64;
-    while (capacity < 2 * expectedDistinct)
+    while (!HasRoom(capacity, expectedDistinct))
       capacity *= 2;
     Allocate(capacity);
   }
@@ -111,7 +133,7 @@ public:
         held = key;
         held.id = static_cast<std::uint32_t>(count_++);
         std::uint32_t const id = held.id;
-        if (2 * count_ > slots_.size())
+        if (!HasRoom(slots_.size(), count_))
           Grow();
         return id;
       }
@@ -122,20 +144,29 @@ public:
 
   std::size_t Count() const { return count_; }
 
-  // Moves the distinct keys to the front of the storage and hands it over:
-  // entries [0, Count()) are the keys, and at least Count() more follow.
+  // Moves the distinct keys to the front of the storage and hands it over,
+  // sized to at least twice Count(): entries [0, Count()) are the keys, and
+  // the rest is room for a sort.
   std::vector<DistinctKey> TakeKeys() {
     std::size_t kept = 0;
     for (DistinctKey const& slot : slots_)
       if (slot.id != kEmptyId)
         slots_[kept++] = slot;
+    if (slots_.size() < 2 * count_)
+      slots_.resize(2 * count_);
     count_ = 0;
     return std::move(slots_);
   }
 
 private:
+  static bool HasRoom(std::size_t capacity, std::size_t count) { return 4 * count <= 3 * capacity; }
+
   void Allocate(std::size_t capacity) {
-    slots_.assign(capacity, DistinctKey{0, 0, 0, kEmptyId});
+    std::vector<DistinctKey> fresh;
+    fresh.reserve(capacity);
+    AdviseHugePages(fresh.data(), capacity * sizeof(DistinctKey));
+    fresh.assign(capacity, DistinctKey{0, 0, 0, kEmptyId});
+    slots_.swap(fresh);
     mask_ = capacity - 1;
   }
 
@@ -158,65 +189,108 @@ private:
   std::size_t count_ = 0;
 };
 
-// LSD radix sort of count distinct images, ascending by (x, y, z), between
-// keys and scratch (count entries each). Each 32-bit image is taken as
-// digits of 11, 11 and 10 bits; a digit that is the same for every key costs
-// no pass. Returns whichever of the two holds the sorted keys.
-DistinctKey* RadixSortImages(DistinctKey* keys, DistinctKey* scratch, std::size_t count) {
-  constexpr unsigned kDigitCount = 9;
-  constexpr unsigned kRadix = 1u << 11;
-  struct Digit {
-    unsigned word; // 0 = x, 1 = y, 2 = z
-    unsigned shift;
-    std::uint32_t mask;
-  };
-  // Least significant first: z's low bits up to x's high bits.
-  static constexpr std::array<Digit, kDigitCount> kDigits = {{{2, 0, 0x7ff},
-                                                              {2, 11, 0x7ff},
-                                                              {2, 22, 0x3ff},
-                                                              {1, 0, 0x7ff},
-                                                              {1, 11, 0x7ff},
-                                                              {1, 22, 0x3ff},
-                                                              {0, 0, 0x7ff},
-                                                              {0, 11, 0x7ff},
-                                                              {0, 22, 0x3ff}}};
-  auto digitOf = [](DistinctKey const& key, Digit const& digit) {
-    std::uint32_t const word = digit.word == 0 ? key.x : digit.word == 1 ? key.y : key.z;
-    return (word >> digit.shift) & digit.mask;
-  };
-  if (count == 0)
-    return keys;
+// Radix digits of a key image, least significant first: z's low bits up to
+// x's high bits. Each 32-bit image is taken as digits of 11, 11 and 10 bits.
+constexpr unsigned kDigitCount = 9;
+constexpr unsigned kRadix = 1u << 11;
 
-  std::vector<std::size_t> histograms(kDigitCount * kRadix, 0);
-  for (std::size_t i = 0; i < count; ++i) {
-    DistinctKey const& key = keys[i];
-    histograms[0 * kRadix + (key.z & 0x7ff)]++;
-    histograms[1 * kRadix + ((key.z >> 11) & 0x7ff)]++;
-    histograms[2 * kRadix + (key.z >> 22)]++;
-    histograms[3 * kRadix + (key.y & 0x7ff)]++;
-    histograms[4 * kRadix + ((key.y >> 11) & 0x7ff)]++;
-    histograms[5 * kRadix + (key.y >> 22)]++;
-    histograms[6 * kRadix + (key.x & 0x7ff)]++;
-    histograms[7 * kRadix + ((key.x >> 11) & 0x7ff)]++;
-    histograms[8 * kRadix + (key.x >> 22)]++;
+inline std::uint32_t DigitOf(DistinctKey const& key, unsigned digit) {
+  std::uint32_t const word = digit < 3 ? key.z : digit < 6 ? key.y : key.x;
+  unsigned const shift = 11 * (digit % 3);
+  return (word >> shift) & (digit % 3 == 2 ? 0x3ffu : 0x7ffu);
+}
+
+// Counts the digits 0 to digitCount - 1 of keys [0, count) into histograms
+// (kRadix entries per digit).
+void CountDigits(DistinctKey const* keys, std::size_t count, unsigned digitCount,
+                 std::size_t* histograms) {
+  std::fill(histograms, histograms + digitCount * kRadix, std::size_t(0));
+  for (std::size_t i = 0; i < count; ++i)
+    for (unsigned digit = 0; digit < digitCount; ++digit)
+      histograms[digit * kRadix + DigitOf(keys[i], digit)]++;
+}
+
+// Stable scatter of keys [0, count) into out by one digit; histogram holds
+// that digit's counts and is consumed.
+void ScatterByDigit(DistinctKey const* keys, DistinctKey* out, std::size_t count, unsigned digit,
+                    std::size_t* histogram) {
+  std::size_t offset = 0;
+  for (unsigned bucket = 0; bucket < kRadix; ++bucket) {
+    std::size_t const bucketSize = histogram[bucket];
+    histogram[bucket] = offset;
+    offset += bucketSize;
   }
+  for (std::size_t i = 0; i < count; ++i)
+    out[histogram[DigitOf(keys[i], digit)]++] = keys[i];
+}
 
-  for (unsigned pass = 0; pass < kDigitCount; ++pass) {
-    std::size_t* const histogram = &histograms[pass * kRadix];
-    Digit const& digit = kDigits[pass];
-    if (histogram[digitOf(keys[0], digit)] == count)
+bool ImageLess(DistinctKey const& a, DistinctKey const& b) {
+  if (a.x != b.x)
+    return a.x < b.x;
+  if (a.y != b.y)
+    return a.y < b.y;
+  return a.z < b.z;
+}
+
+// LSD radix sort of keys [0, count) on digits 0 to digitCount - 1, between
+// keys and scratch; a digit that is the same for every key costs no pass.
+// Returns whichever of the two holds the result.
+DistinctKey* LsdSort(DistinctKey* keys, DistinctKey* scratch, std::size_t count,
+                     unsigned digitCount, std::size_t* histograms) {
+  CountDigits(keys, count, digitCount, histograms);
+  for (unsigned digit = 0; digit < digitCount; ++digit) {
+    std::size_t* const histogram = &histograms[digit * kRadix];
+    if (histogram[DigitOf(keys[0], digit)] == count)
       continue; // every key has this digit: the pass would change nothing
-    std::size_t offset = 0;
-    for (unsigned bucket = 0; bucket < kRadix; ++bucket) {
-      std::size_t const bucketSize = histogram[bucket];
-      histogram[bucket] = offset;
-      offset += bucketSize;
-    }
-    for (std::size_t i = 0; i < count; ++i)
-      scratch[histogram[digitOf(keys[i], digit)]++] = keys[i];
+    ScatterByDigit(keys, scratch, count, digit, histogram);
     std::swap(keys, scratch);
   }
   return keys;
+}
+
+// Sorts count distinct images ascending by (x, y, z), using keys and
+// scratch (count entries each); returns whichever holds the result. One pass
+// splits the keys by the top 16 bits of x (sign, exponent and the leading
+// mantissa bits, so even clustered coordinates spread over many parts); each
+// part, usually small enough to stay in the cache, is then sorted on the
+// digits below, so only the first pass pays for main-memory traffic.
+DistinctKey* RadixSortImages(DistinctKey* keys, DistinctKey* scratch, std::size_t count) {
+  if (count < 2)
+    return keys;
+  constexpr unsigned kSplitShift = 16;
+  constexpr std::size_t kSplitRadix = std::size_t(1) << (32 - kSplitShift);
+  // Digits 0 to 7 cover z, y and the low 22 bits of x; with the top 16 bits
+  // of x equal inside a part they order it completely.
+  constexpr unsigned kPartDigits = 8;
+
+  std::vector<std::size_t> partStarts(kSplitRadix + 1, 0);
+  for (std::size_t i = 0; i < count; ++i)
+    partStarts[(keys[i].x >> kSplitShift) + 1]++;
+  for (std::size_t part = 0; part < kSplitRadix; ++part)
+    partStarts[part + 1] += partStarts[part];
+  {
+    std::vector<std::size_t> next(partStarts.begin(), partStarts.end() - 1);
+    for (std::size_t i = 0; i < count; ++i)
+      scratch[next[keys[i].x >> kSplitShift]++] = keys[i];
+  }
+
+  std::vector<std::size_t> histograms(kPartDigits * kRadix);
+  for (std::size_t part = 0; part < kSplitRadix; ++part) {
+    std::size_t const begin = partStarts[part];
+    std::size_t const size = partStarts[part + 1] - begin;
+    if (size < 2)
+      continue;
+    DistinctKey* const first = scratch + begin;
+    if (size <= 64) {
+      std::sort(first, first + size, ImageLess);
+    } else {
+      DistinctKey* const sorted =
+          LsdSort(first, keys + begin, size, kPartDigits, histograms.data());
+      if (sorted != first)
+        std::copy(sorted, sorted + size, first);
+    }
+  }
+  return scratch;
 }
 
 // True when the grouping test separates two coordinates: the difference is
@@ -329,8 +403,8 @@ void Weld(std::vector<const float*> const& facetStarts, double expectedShare,
 void WeldNormals(std::vector<const float*> const& facetStarts, std::vector<const float*>& normals,
                  std::vector<std::uint32_t>& normalIndices) {
   // Facets of a curved surface rarely share a normal exactly: start with
-  // room for half of them distinct.
-  Weld<1, 0>(facetStarts, 0.5, normals, normalIndices);
+  // room for all of them distinct.
+  Weld<1, 0>(facetStarts, 1.0, normals, normalIndices);
 }
 
 void WeldVertices(std::vector<const float*> const& facetStarts, std::vector<const float*>& vertices,
