@@ -144,16 +144,13 @@ public:
 
   std::size_t Count() const { return count_; }
 
-  // Moves the distinct keys to the front of the storage and hands it over,
-  // sized to at least twice Count(): entries [0, Count()) are the keys, and
-  // the rest is room for a sort.
+  // Moves the distinct keys to the front of the storage and hands it over:
+  // entries [0, Count()) are the keys, and the rest is free.
   std::vector<DistinctKey> TakeKeys() {
     std::size_t kept = 0;
     for (DistinctKey const& slot : slots_)
       if (slot.id != kEmptyId)
         slots_[kept++] = slot;
-    if (slots_.size() < 2 * count_)
-      slots_.resize(2 * count_);
     count_ = 0;
     return std::move(slots_);
   }
@@ -356,8 +353,16 @@ void Weld(std::vector<const float*> const& facetStarts, double expectedShare,
     distinctCount = table.Count();
     storage = table.TakeKeys();
   }
-  DistinctKey const* const sorted =
-      RadixSortImages(storage.data(), storage.data() + distinctCount, distinctCount);
+  // The sort's scratch is the table's free tail when that is large enough;
+  // otherwise a buffer of its own (growing the table storage instead would
+  // hold the old and the new block at once).
+  std::vector<DistinctKey> ownScratch;
+  DistinctKey* scratch = storage.data() + distinctCount;
+  if (storage.size() - distinctCount < distinctCount) {
+    ownScratch.resize(distinctCount);
+    scratch = ownScratch.data();
+  }
+  DistinctKey const* const sorted = RadixSortImages(storage.data(), scratch, distinctCount);
 
   // Grouping pass over the sorted distinct keys. firstKey is overwritten
   // with each distinct key's group once its representative is known.
@@ -383,6 +388,7 @@ void Weld(std::vector<const float*> const& facetStarts, double expectedShare,
     firstKey[key.id] = group;
   }
   std::vector<DistinctKey>().swap(storage);
+  std::vector<DistinctKey>().swap(ownScratch);
 
   std::size_t const groupCount = representativeKeys.size();
   unique.reserve(groupCount);
