@@ -1,5 +1,7 @@
 #include "model/Welding.h"
 
+#include "reader/platform/MemoryAdvice.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,10 +10,6 @@
 #include <limits>
 #include <stdexcept>
 #include <utility>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace Orvex {
 
@@ -90,24 +88,6 @@ std::uint64_t HashImage(DistinctKey const& key) {
   return h;
 }
 
-// Asks the system to back a large buffer with huge pages before it is first
-// touched: the weld's tables are probed at random, and with small pages
-// nearly every probe would also miss the address translation cache.
-void AdviseHugePages(void* address, std::size_t byteCount) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = std::uintptr_t(1) << 21;
-  std::uintptr_t const begin =
-      (reinterpret_cast<std::uintptr_t>(address) + kHugePage - 1) & ~(kHugePage - 1);
-  std::uintptr_t const end =
-      (reinterpret_cast<std::uintptr_t>(address) + byteCount) & ~(kHugePage - 1);
-  if (end > begin)
-    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)address;
-  (void)byteCount;
-#endif
-}
-
 // Open-addressing set of distinct key images, the images held in the slots
 // so that a probe touches one cache line. It doubles before it is three
 // quarters full.
@@ -161,7 +141,8 @@ private:
   void Allocate(std::size_t capacity) {
     std::vector<DistinctKey> fresh;
     fresh.reserve(capacity);
-    AdviseHugePages(fresh.data(), capacity * sizeof(DistinctKey));
+    // Probed at random: huge pages spare most address-translation misses.
+    Platform::AdviseHugePages(fresh.data(), capacity * sizeof(DistinctKey));
     fresh.assign(capacity, DistinctKey{0, 0, 0, kEmptyId});
     slots_.swap(fresh);
     mask_ = capacity - 1;
@@ -188,7 +169,6 @@ private:
 
 // Radix digits of a key image, least significant first: z's low bits up to
 // x's high bits. Each 32-bit image is taken as digits of 11, 11 and 10 bits.
-constexpr unsigned kDigitCount = 9;
 constexpr unsigned kRadix = 1u << 11;
 
 inline std::uint32_t DigitOf(DistinctKey const& key, unsigned digit) {

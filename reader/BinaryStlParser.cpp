@@ -1,5 +1,7 @@
 #include "reader/BinaryStlParser.h"
 
+#include "reader/platform/MemoryAdvice.h"
+
 #include <orvex/SafeString.h>
 
 #include <boost/make_shared.hpp>
@@ -27,7 +29,11 @@ void BinaryStlParser::ParseWindow(WindowSpan const& span, std::uint32_t firstFac
     return;
 
   const std::uint8_t* record = window.data + span.skip;
-  FacetChunk chunk = boost::make_shared<std::vector<float>>(recordCount * kFloatsPerFacet, 0.0f);
+  // Sized once; the huge-page hint goes in before the first write.
+  FacetChunk chunk = boost::make_shared<std::vector<float>>();
+  chunk->reserve(recordCount * kFloatsPerFacet);
+  Platform::AdviseHugePages(chunk->data(), recordCount * kFacetBytes);
+  chunk->assign(recordCount * kFloatsPerFacet, 0.0f);
   float* facet = chunk->data();
   ColorWordChunk words;
   // A kept word has bit 15 different from the schema flag.
