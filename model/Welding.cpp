@@ -177,28 +177,52 @@ inline std::uint32_t DigitOf(DistinctKey const& key, unsigned digit) {
   return (word >> shift) & (digit % 3 == 2 ? 0x3ffu : 0x7ffu);
 }
 
-// Counts the digits 0 to digitCount - 1 of keys [0, count) into histograms
-// (kRadix entries per digit).
-void CountDigits(DistinctKey const* keys, std::size_t count, unsigned digitCount,
-                 std::size_t* histograms) {
-  std::fill(histograms, histograms + digitCount * kRadix, std::size_t(0));
-  for (std::size_t i = 0; i < count; ++i)
-    for (unsigned digit = 0; digit < digitCount; ++digit)
-      histograms[digit * kRadix + DigitOf(keys[i], digit)]++;
+// Digits 0 to 7 (z, y, and x below its top 10 bits) of the keys in a part.
+constexpr unsigned kPartDigits = 8;
+
+// Counts digits 0 to 7 of keys [0, count) into histograms (kRadix entries
+// per digit).
+void CountPartDigits(DistinctKey const* keys, std::size_t count, std::uint32_t* histograms) {
+  std::fill(histograms, histograms + kPartDigits * kRadix, std::uint32_t(0));
+  for (std::size_t i = 0; i < count; ++i) {
+    DistinctKey const& key = keys[i];
+    histograms[0 * kRadix + (key.z & 0x7ff)]++;
+    histograms[1 * kRadix + ((key.z >> 11) & 0x7ff)]++;
+    histograms[2 * kRadix + (key.z >> 22)]++;
+    histograms[3 * kRadix + (key.y & 0x7ff)]++;
+    histograms[4 * kRadix + ((key.y >> 11) & 0x7ff)]++;
+    histograms[5 * kRadix + (key.y >> 22)]++;
+    histograms[6 * kRadix + (key.x & 0x7ff)]++;
+    histograms[7 * kRadix + ((key.x >> 11) & 0x7ff)]++;
+  }
 }
 
-// Stable scatter of keys [0, count) into out by one digit; histogram holds
-// that digit's counts and is consumed.
-void ScatterByDigit(DistinctKey const* keys, DistinctKey* out, std::size_t count, unsigned digit,
-                    std::size_t* histogram) {
-  std::size_t offset = 0;
+// Stable scatter of keys [0, count) into out by the bits of one member
+// selected by shift and mask; histogram holds that digit's counts and is
+// consumed.
+template <std::uint32_t DistinctKey::*kWord>
+void ScatterBy(DistinctKey const* keys, DistinctKey* out, std::size_t count, unsigned shift,
+               std::uint32_t mask, std::uint32_t* histogram) {
+  std::uint32_t offset = 0;
   for (unsigned bucket = 0; bucket < kRadix; ++bucket) {
-    std::size_t const bucketSize = histogram[bucket];
+    std::uint32_t const bucketSize = histogram[bucket];
     histogram[bucket] = offset;
     offset += bucketSize;
   }
   for (std::size_t i = 0; i < count; ++i)
-    out[histogram[DigitOf(keys[i], digit)]++] = keys[i];
+    out[histogram[(keys[i].*kWord >> shift) & mask]++] = keys[i];
+}
+
+void ScatterByDigit(DistinctKey const* keys, DistinctKey* out, std::size_t count, unsigned digit,
+                    std::uint32_t* histogram) {
+  unsigned const shift = 11 * (digit % 3);
+  std::uint32_t const mask = digit % 3 == 2 ? 0x3ffu : 0x7ffu;
+  if (digit < 3)
+    ScatterBy<&DistinctKey::z>(keys, out, count, shift, mask, histogram);
+  else if (digit < 6)
+    ScatterBy<&DistinctKey::y>(keys, out, count, shift, mask, histogram);
+  else
+    ScatterBy<&DistinctKey::x>(keys, out, count, shift, mask, histogram);
 }
 
 bool ImageLess(DistinctKey const& a, DistinctKey const& b) {
@@ -209,14 +233,14 @@ bool ImageLess(DistinctKey const& a, DistinctKey const& b) {
   return a.z < b.z;
 }
 
-// LSD radix sort of keys [0, count) on digits 0 to digitCount - 1, between
-// keys and scratch; a digit that is the same for every key costs no pass.
+// LSD radix sort of a part's keys [0, count) on digits 0 to 7, between keys
+// and scratch; a digit that is the same for every key costs no pass.
 // Returns whichever of the two holds the result.
-DistinctKey* LsdSort(DistinctKey* keys, DistinctKey* scratch, std::size_t count,
-                     unsigned digitCount, std::size_t* histograms) {
-  CountDigits(keys, count, digitCount, histograms);
-  for (unsigned digit = 0; digit < digitCount; ++digit) {
-    std::size_t* const histogram = &histograms[digit * kRadix];
+DistinctKey* LsdSortPart(DistinctKey* keys, DistinctKey* scratch, std::size_t count,
+                         std::uint32_t* histograms) {
+  CountPartDigits(keys, count, histograms);
+  for (unsigned digit = 0; digit < kPartDigits; ++digit) {
+    std::uint32_t* const histogram = &histograms[digit * kRadix];
     if (histogram[DigitOf(keys[0], digit)] == count)
       continue; // every key has this digit: the pass would change nothing
     ScatterByDigit(keys, scratch, count, digit, histogram);
@@ -236,10 +260,6 @@ DistinctKey* RadixSortImages(DistinctKey* keys, DistinctKey* scratch, std::size_
     return keys;
   constexpr unsigned kSplitShift = 16;
   constexpr std::size_t kSplitRadix = std::size_t(1) << (32 - kSplitShift);
-  // Digits 0 to 7 cover z, y and the low 22 bits of x; with the top 16 bits
-  // of x equal inside a part they order it completely.
-  constexpr unsigned kPartDigits = 8;
-
   std::vector<std::size_t> partStarts(kSplitRadix + 1, 0);
   for (std::size_t i = 0; i < count; ++i)
     partStarts[(keys[i].x >> kSplitShift) + 1]++;
@@ -251,7 +271,9 @@ DistinctKey* RadixSortImages(DistinctKey* keys, DistinctKey* scratch, std::size_
       scratch[next[keys[i].x >> kSplitShift]++] = keys[i];
   }
 
-  std::vector<std::size_t> histograms(kPartDigits * kRadix);
+  // Digits 0 to 7 cover z, y and the low 22 bits of x; with the top 16 bits
+  // of x equal inside a part they order it completely.
+  std::vector<std::uint32_t> histograms(kPartDigits * kRadix);
   for (std::size_t part = 0; part < kSplitRadix; ++part) {
     std::size_t const begin = partStarts[part];
     std::size_t const size = partStarts[part + 1] - begin;
@@ -261,8 +283,7 @@ DistinctKey* RadixSortImages(DistinctKey* keys, DistinctKey* scratch, std::size_
     if (size <= 64) {
       std::sort(first, first + size, ImageLess);
     } else {
-      DistinctKey* const sorted =
-          LsdSort(first, keys + begin, size, kPartDigits, histograms.data());
+      DistinctKey* const sorted = LsdSortPart(first, keys + begin, size, histograms.data());
       if (sorted != first)
         std::copy(sorted, sorted + size, first);
     }
