@@ -1,37 +1,61 @@
 #include <orvex/IdSet.h>
 #include <orvex/IdSetSet.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace Orvex {
 
-void IdSet::Add(UTF8String const& id, bool) {
-  if (members_.insert(id).second)
-    ids_.push_back(id);
+bool IdSet::Contains(UTF8String const& id) const {
+  if (ids_.size() < kIndexedSize)
+    return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
+  return members_.count(id) != 0;
 }
 
-std::string IdSetSet::KeyOf(IdSet const& set) {
-  // Ids hold no zero byte in practice; the length prefix keeps keys
-  // unambiguous even if one does.
-  std::string key;
-  for (UTF8String const& id : set.Ids()) {
-    key += std::to_string(id.Length());
-    key += ':';
-    key += id.Str();
+void IdSet::Add(UTF8String const& id, bool) {
+  if (Contains(id))
+    return;
+  ids_.push_back(id);
+  if (ids_.size() == kIndexedSize)
+    members_.insert(ids_.begin(), ids_.end());
+  else if (ids_.size() > kIndexedSize)
+    members_.insert(id);
+}
+
+std::size_t IdSetSet::HashOf(IdSet const& set) {
+  std::size_t hash = set.Size();
+  for (UTF8String const& id : set.Ids())
+    hash = hash * 0x100000001b3ull ^ std::hash<UTF8String>()(id);
+  return hash;
+}
+
+bool IdSetSet::Find(IdSet const& set, std::size_t hash, std::uint32_t& index) const {
+  auto range = positions_.equal_range(hash);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (sets_[it->second] == set) {
+      index = it->second;
+      return true;
+    }
   }
-  return key;
+  return false;
 }
 
 void IdSetSet::Add(IdSet const& set, bool) {
-  auto inserted = positions_.emplace(KeyOf(set), static_cast<std::uint32_t>(sets_.size()));
-  if (inserted.second)
-    sets_.push_back(set);
+  std::size_t hash = HashOf(set);
+  std::uint32_t existing = 0;
+  if (Find(set, hash, existing))
+    return;
+  sets_.push_back(set);
+  try {
+    positions_.emplace(hash, static_cast<std::uint32_t>(sets_.size() - 1));
+  } catch (...) {
+    sets_.pop_back();
+    throw;
+  }
 }
 
 bool IdSetSet::Query(IdSet const& set, std::uint32_t& index) const {
-  auto found = positions_.find(KeyOf(set));
-  if (found == positions_.end())
-    return false;
-  index = found->second;
-  return true;
+  return Find(set, HashOf(set), index);
 }
 
 } // namespace Orvex

@@ -3,7 +3,10 @@
 #include <orvex/Exception.h>
 #include <orvex/StringUtil.h>
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace Orvex {
 
@@ -27,6 +30,14 @@ void Util::AddFileException(EventManager const* events, ComponentRoleEnum role,
 #endif
 UTF8String StringUtil::FromUnsignedlong(unsigned long value, const char* format) {
   char text[64];
+  // The common plain decimal format skips printf's format parsing: style ids
+  // are formatted once per polygon.
+  if (format != nullptr && std::strcmp(format, "%lu") == 0) {
+    auto written = std::to_chars(text, text + sizeof text, value);
+    return UTF8String(std::string(text, written.ptr));
+  }
+  if (format == nullptr)
+    return UTF8String();
   int length = std::snprintf(text, sizeof text, format, value);
   if (length < 0)
     return UTF8String();

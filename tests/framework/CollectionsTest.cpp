@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using Orvex::IdSet;
@@ -23,6 +25,19 @@ TEST(IdSetTest, KeepsInsertionOrderAndIgnoresRepeats) {
   EXPECT_EQ(set.At(0), UTF8String("b"));
   EXPECT_EQ(set.At(1), UTF8String("a"));
   EXPECT_EQ(set.At(2), UTF8String("c"));
+}
+
+TEST(IdSetTest, StaysOrderedAndDistinctWhenItGrowsPastTheInPlaceSearch) {
+  IdSet set;
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < 40; ++i)
+      set.Add(UTF8String(std::to_string(i)), true);
+  ASSERT_EQ(set.Size(), 40u);
+  for (std::uint32_t i = 0; i < 40; ++i) {
+    EXPECT_EQ(set.At(i), UTF8String(std::to_string(i)));
+    EXPECT_TRUE(set.Contains(UTF8String(std::to_string(i))));
+  }
+  EXPECT_FALSE(set.Contains("40"));
 }
 
 TEST(IdSetSetTest, FindsEqualSetsOnlyWithTheSameIdsInTheSameOrder) {

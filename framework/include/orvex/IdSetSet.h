@@ -3,8 +3,8 @@
 #include <orvex/Export.h>
 #include <orvex/IdSet.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -26,10 +26,11 @@ public:
   IdSet const& At(std::uint32_t index) const { return sets_.at(index); }
 
 private:
-  static std::string KeyOf(IdSet const& set);
+  static std::size_t HashOf(IdSet const& set);
+  bool Find(IdSet const& set, std::size_t hash, std::uint32_t& index) const;
 
   std::vector<IdSet> sets_;
-  std::unordered_map<std::string, std::uint32_t> positions_;
+  std::unordered_multimap<std::size_t, std::uint32_t> positions_; // hash -> position
 };
 
 } // namespace Orvex
