@@ -102,14 +102,10 @@ IsValueSpecifiedEnum IRenderStyle::AmbientColor(Color&) const { return ValueNotS
 IsValueSpecifiedEnum IRenderStyle::AmbientTexture(UTF8String&) const { return ValueNotSpecified; }
 IsValueSpecifiedEnum IRenderStyle::AmbientFactor(double&) const { return ValueNotSpecified; }
 IsValueSpecifiedEnum IRenderStyle::EmissionColor(Color&) const { return ValueNotSpecified; }
-IsValueSpecifiedEnum IRenderStyle::EmissionTexture(UTF8String&) const {
-  return ValueNotSpecified;
-}
+IsValueSpecifiedEnum IRenderStyle::EmissionTexture(UTF8String&) const { return ValueNotSpecified; }
 IsValueSpecifiedEnum IRenderStyle::EmissionFactor(double&) const { return ValueNotSpecified; }
 IsValueSpecifiedEnum IRenderStyle::SpecularColor(Color&) const { return ValueNotSpecified; }
-IsValueSpecifiedEnum IRenderStyle::SpecularTexture(UTF8String&) const {
-  return ValueNotSpecified;
-}
+IsValueSpecifiedEnum IRenderStyle::SpecularTexture(UTF8String&) const { return ValueNotSpecified; }
 IsValueSpecifiedEnum IRenderStyle::SpecularFactor(double&) const { return ValueNotSpecified; }
 IsValueSpecifiedEnum IRenderStyle::Shininess(double&) const { return ValueNotSpecified; }
 IsValueSpecifiedEnum IRenderStyle::ShaderType(std::int32_t&) const { return ValueNotSpecified; }
