@@ -233,13 +233,13 @@ bool ImageLess(DistinctKey const& a, DistinctKey const& b) {
   return a.z < b.z;
 }
 
-// LSD radix sort of a part's keys [0, count) on digits 0 to 7, between keys
+// LSD radix sort of keys [0, count) on digits firstDigit to 7, between keys
 // and scratch; a digit that is the same for every key costs no pass.
 // Returns whichever of the two holds the result.
 DistinctKey* LsdSortPart(DistinctKey* keys, DistinctKey* scratch, std::size_t count,
-                         std::uint32_t* histograms) {
+                         unsigned firstDigit, std::uint32_t* histograms) {
   CountPartDigits(keys, count, histograms);
-  for (unsigned digit = 0; digit < kPartDigits; ++digit) {
+  for (unsigned digit = firstDigit; digit < kPartDigits; ++digit) {
     std::uint32_t* const histogram = &histograms[digit * kRadix];
     if (histogram[DigitOf(keys[0], digit)] == count)
       continue; // every key has this digit: the pass would change nothing
@@ -247,6 +247,36 @@ DistinctKey* LsdSortPart(DistinctKey* keys, DistinctKey* scratch, std::size_t co
     std::swap(keys, scratch);
   }
   return keys;
+}
+
+// Sorts the keys of a part (equal top 16 bits of x) in place in keys, with
+// scratch of the same size. By x first, two passes; keys of equal x are
+// rare in curved meshes and are then ordered by y and z run by run, so most
+// parts need two passes instead of eight.
+void SortPart(DistinctKey* keys, DistinctKey* scratch, std::size_t count,
+              std::uint32_t* histograms) {
+  if (count <= 64) {
+    std::sort(keys, keys + count, ImageLess);
+    return;
+  }
+  DistinctKey* const byX = LsdSortPart(keys, scratch, count, 6, histograms);
+  DistinctKey* const other = byX == keys ? scratch : keys;
+  for (std::size_t begin = 0; begin < count;) {
+    std::size_t end = begin + 1;
+    while (end < count && byX[end].x == byX[begin].x)
+      ++end;
+    std::size_t const run = end - begin;
+    if (run > 1024) {
+      DistinctKey* const sorted = LsdSortPart(byX + begin, other + begin, run, 0, histograms);
+      if (sorted != byX + begin)
+        std::copy(sorted, sorted + run, byX + begin);
+    } else if (run > 1) {
+      std::sort(byX + begin, byX + end, ImageLess);
+    }
+    begin = end;
+  }
+  if (byX != keys)
+    std::copy(byX, byX + count, keys);
 }
 
 // Sorts count distinct images ascending by (x, y, z), using keys and
@@ -279,14 +309,7 @@ DistinctKey* RadixSortImages(DistinctKey* keys, DistinctKey* scratch, std::size_
     std::size_t const size = partStarts[part + 1] - begin;
     if (size < 2)
       continue;
-    DistinctKey* const first = scratch + begin;
-    if (size <= 64) {
-      std::sort(first, first + size, ImageLess);
-    } else {
-      DistinctKey* const sorted = LsdSortPart(first, keys + begin, size, histograms.data());
-      if (sorted != first)
-        std::copy(sorted, sorted + size, first);
-    }
+    SortPart(scratch + begin, keys + begin, size, histograms.data());
   }
   return scratch;
 }
