@@ -1,5 +1,6 @@
 #include "model/Welding.h"
 
+#include "reader/FacetChunk.h"
 #include "reader/platform/MemoryAdvice.h"
 
 #include <algorithm>
@@ -345,6 +346,14 @@ void Weld(std::vector<const float*> const& facetStarts, double expectedShare,
   auto keyPoint = [&](std::size_t keyNumber) {
     return facetStarts[keyNumber / kKeysPerFacet] + kFirstFloat + 3 * (keyNumber % kKeysPerFacet);
   };
+  // When the facets lie back to back in one buffer (a binary file read in one
+  // window), a key's address follows from its number, and the representatives
+  // are listed without reading facetStarts at random.
+  std::uintptr_t const firstFacet = reinterpret_cast<std::uintptr_t>(facetStarts[0]);
+  bool isContiguous = true;
+  for (std::size_t f = 0; f < facetCount && isContiguous; ++f)
+    isContiguous = reinterpret_cast<std::uintptr_t>(facetStarts[f]) ==
+                   firstFacet + f * kFloatsPerFacet * sizeof(float);
 
   // Collapse keys of identical image: they are adjacent in any sorted order
   // and always fall into the same group. indices first holds distinct ids.
@@ -416,10 +425,21 @@ void Weld(std::vector<const float*> const& facetStarts, double expectedShare,
 
   std::size_t const groupCount = representativeKeys.size();
   unique.reserve(groupCount);
-  for (std::size_t g = 0; g < groupCount; ++g) {
-    if (g + kPrefetchDistance < groupCount)
-      PrefetchLine(&facetStarts[representativeKeys[g + kPrefetchDistance] / kKeysPerFacet]);
-    unique.push_back(keyPoint(representativeKeys[g]));
+  if (isContiguous) {
+    for (std::size_t g = 0; g < groupCount; ++g) {
+      std::uint32_t const keyNumber = representativeKeys[g];
+      std::uintptr_t const address =
+          firstFacet + (static_cast<std::uintptr_t>(keyNumber / kKeysPerFacet) * kFloatsPerFacet +
+                        kFirstFloat + 3 * (keyNumber % kKeysPerFacet)) *
+                           sizeof(float);
+      unique.push_back(reinterpret_cast<const float*>(address));
+    }
+  } else {
+    for (std::size_t g = 0; g < groupCount; ++g) {
+      if (g + kPrefetchDistance < groupCount)
+        PrefetchLine(&facetStarts[representativeKeys[g + kPrefetchDistance] / kKeysPerFacet]);
+      unique.push_back(keyPoint(representativeKeys[g]));
+    }
   }
   for (std::size_t k = 0; k < keyCount; ++k) {
     if (k + kPrefetchDistance < keyCount)

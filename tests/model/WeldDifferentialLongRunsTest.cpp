@@ -94,15 +94,19 @@ TEST(WeldDifferential, LongRunsAndCrowdedParts) {
         facet[3 * point + 2] = row.z(random);
       }
     FacetFloats const buffer(facets);
-
-    std::vector<const float*> unique;
-    std::vector<std::uint32_t> indices;
-    Orvex::WeldNormals(buffer.starts, unique, indices);
-    ExpectSameAsReference(OrvexTest::NormalKeys(buffer.starts), unique, indices);
-    unique.clear();
-    indices.clear();
-    Orvex::WeldVertices(buffer.starts, unique, indices);
-    ExpectSameAsReference(OrvexTest::VertexKeys(buffer.starts), unique, indices);
+    // The facets back to back in one buffer, as a binary file gives them,
+    // and the same facets reached in reverse, as from separate chunks.
+    std::vector<const float*> const reversed(buffer.starts.rbegin(), buffer.starts.rend());
+    for (std::vector<const float*> const* starts : {&buffer.starts, &reversed}) {
+      std::vector<const float*> unique;
+      std::vector<std::uint32_t> indices;
+      Orvex::WeldNormals(*starts, unique, indices);
+      ExpectSameAsReference(OrvexTest::NormalKeys(*starts), unique, indices);
+      unique.clear();
+      indices.clear();
+      Orvex::WeldVertices(*starts, unique, indices);
+      ExpectSameAsReference(OrvexTest::VertexKeys(*starts), unique, indices);
+    }
   }
 }
 
