@@ -28,9 +28,12 @@ private:
   std::int32_t alpha_;
 };
 
-// The id of the style for a colour: red + green * 2^8 + blue * 2^16 +
-// alpha * 2^24 as an unsigned 32-bit value, in decimal ("4278190080" for
-// opaque black). Equal ids mean equal colours.
+// red + green * 2^8 + blue * 2^16 + alpha * 2^24 as an unsigned 32-bit value.
+std::uint32_t PackedColorOf(std::int32_t red, std::int32_t green, std::int32_t blue,
+                            std::int32_t alpha);
+
+// The id of the style for a colour: its packed value in decimal
+// ("4278190080" for opaque black). Equal ids mean equal colours.
 UTF8String StyleIdOf(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t alpha);
 
 } // namespace Orvex

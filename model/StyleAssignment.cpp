@@ -1,5 +1,6 @@
 #include "model/StyleAssignment.h"
 
+#include "model/ColorIndexMap.h"
 #include "model/STLPolygonMesh.h"
 #include "model/STLStyle.h"
 
@@ -45,16 +46,25 @@ void AssignStyles(STLPolygonMesh& mesh, ObjectCollector& collector, IdSet& style
     // A colour list shorter than the mesh leaves the remaining polygons
     // without a style index rather than reading past it.
     std::uint64_t coloredCount = std::min<std::uint64_t>(polygonCount, colors.size());
+    // A colour always gives the same style id and so the same position, so
+    // each colour's position is remembered at its first use: the id, the
+    // collector lookup and the style-set query then run once per colour
+    // instead of once per polygon, with the same styles, sets and indices.
+    ColorIndexMap positions;
     for (std::uint64_t polygon = 0; polygon < coloredCount; ++polygon) {
       Color const& color = colors[polygon];
-      IdSet set;
-      set.Add(
-          EnsureStyle(collector, styleSet, color.Red(), color.Green(), color.Blue(), color.Alpha()),
-          true);
+      std::uint32_t packed = PackedColorOf(color.Red(), color.Green(), color.Blue(), color.Alpha());
       std::uint32_t position = 0;
-      if (!styleSets.Query(set, position)) {
-        styleSets.Add(set, true);
-        position = styleSets.Size() - 1;
+      if (!positions.Find(packed, position)) {
+        IdSet set;
+        set.Add(EnsureStyle(collector, styleSet, color.Red(), color.Green(), color.Blue(),
+                            color.Alpha()),
+                true);
+        if (!styleSets.Query(set, position)) {
+          styleSets.Add(set, true);
+          position = styleSets.Size() - 1;
+        }
+        positions.Insert(packed, position);
       }
       polygonStyleIndices.push_back(position);
     }

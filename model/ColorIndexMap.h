@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Orvex {
+
+// Maps packed colours to style-set positions: an open-addressing table of
+// 64-bit slots, (colour << 32) | (position + 1), 0 for an empty slot. Small
+// enough for tens of thousands of colours to stay in the cache.
+class ColorIndexMap {
+public:
+  ColorIndexMap() : slots_(kInitialSlots, 0) {}
+
+  // The position stored for packedColor, if any.
+  bool Find(std::uint32_t packedColor, std::uint32_t& position) const {
+    std::uint64_t slot = slots_[SlotOf(packedColor)];
+    if (slot == 0)
+      return false;
+    position = static_cast<std::uint32_t>(slot) - 1;
+    return true;
+  }
+
+  // Stores position for a colour not yet present; position is below 2^32 - 1.
+  void Insert(std::uint32_t packedColor, std::uint32_t position) {
+    if ((count_ + 1) * 2 > slots_.size())
+      Grow();
+    slots_[SlotOf(packedColor)] = Encode(packedColor, position);
+    ++count_;
+  }
+
+private:
+  static constexpr std::size_t kInitialSlots = 1024;
+
+  static std::uint64_t Encode(std::uint32_t packedColor, std::uint32_t position) {
+    return (static_cast<std::uint64_t>(packedColor) << 32) |
+           (static_cast<std::uint64_t>(position) + 1);
+  }
+
+  // The slot holding packedColor, or the empty slot where it belongs.
+  std::size_t SlotOf(std::uint32_t packedColor) const {
+    std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>((packedColor * 0x9e3779b97f4a7c15ull) >> 40) & mask;
+    while (slots_[i] != 0 && static_cast<std::uint32_t>(slots_[i] >> 32) != packedColor)
+      i = (i + 1) & mask;
+    return i;
+  }
+
+  void Grow() {
+    std::vector<std::uint64_t> old(slots_.size() * 2, 0);
+    old.swap(slots_);
+    for (std::uint64_t slot : old)
+      if (slot != 0)
+        slots_[SlotOf(static_cast<std::uint32_t>(slot >> 32))] = slot;
+  }
+
+  std::vector<std::uint64_t> slots_;
+  std::size_t count_ = 0;
+};
+
+} // namespace Orvex
