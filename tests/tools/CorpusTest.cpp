@@ -1,3 +1,4 @@
+#include "tests/support/CorpusManifest.h"
 #include "tests/support/TempFile.h"
 #include "tests/tools/JsonFields.h"
 #include "tests/tools/ToolProcess.h"
@@ -5,69 +6,12 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
-
 namespace OrvexToolTest {
 namespace {
 
 namespace fs = boost::filesystem;
 
-// One row of the corpus manifest: a real STL file, its kind and the number
-// of facets it holds.
-struct CorpusFile {
-  std::string path;
-  std::string format;
-  std::uint64_t facets = 0;
-};
-
-std::vector<CorpusFile> ReadManifest() {
-  std::vector<CorpusFile> files;
-  std::ifstream manifest(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
-  std::string line;
-  std::getline(manifest, line); // column names
-  while (std::getline(manifest, line)) {
-    std::vector<std::string> columns;
-    std::stringstream row(line);
-    for (std::string column; std::getline(row, column, '\t');)
-      columns.push_back(column);
-    if (columns.size() < 9)
-      continue;
-    files.push_back({columns[0], columns[7], std::stoull(columns[8])});
-  }
-  return files;
-}
-
-// Files where the reader's rules give another count than the manifest's.
-std::map<std::string, std::uint64_t> const& PinnedPolygons() {
-  static std::map<std::string, std::uint64_t> const pinned = {
-      // A fourth vertex line stands where "endloop" must: that facet is dropped.
-      {"gmio/solid_4vertex.stla", 0},
-      {"openscad/toomanyvertices.stl", 12},
-      // A vertex or normal line with too few values drops its (only) facet.
-      {"gmio/solid_lack_z.stla", 0},
-      {"microstl/incomplete_normal_ascii.stl", 0},
-      {"microstl/incomplete_vertex_ascii.stl", 0},
-      // Blank lines between "outer loop" and the first vertex drop the facet.
-      {"microstl/crazy_whitespace_ascii.stl", 0},
-      // The first facet has no "facet" line, so it is never begun.
-      {"stl_reader/missing_begin_face.stl", 1},
-  };
-  return pinned;
-}
-
-// The polygons the producer makes of a file: one per facet the reader reads.
-// A binary file whose size is not 84 plus whole records is recognised as
-// neither format, so it yields no mesh.
-std::uint64_t ExpectedPolygons(CorpusFile const& file) {
-  auto pinned = PinnedPolygons().find(file.path);
-  if (pinned != PinnedPolygons().end())
-    return pinned->second;
-  if (file.format.find("binary-bad-size") != std::string::npos)
-    return 0;
-  return file.facets;
-}
+using OrvexTest::CorpusFile;
 
 // A number that `assimp info` prints after label (e.g. "Faces:").
 std::uint64_t AssimpCount(std::string const& report, std::string const& label) {
@@ -76,8 +20,6 @@ std::uint64_t AssimpCount(std::string const& report, std::string const& label) {
     return UINT64_MAX;
   return std::stoull(report.substr(at + 1 + label.size()));
 }
-
-void PrintTo(CorpusFile const& file, std::ostream* out) { *out << file.path; }
 
 class CorpusTest : public ::testing::TestWithParam<CorpusFile> {
 protected:
@@ -90,7 +32,7 @@ protected:
 };
 
 TEST_P(CorpusTest, DumpInfoAndExportAgreeWithTheManifestAndAnIndependentReader) {
-  std::uint64_t const expected = ExpectedPolygons(GetParam());
+  std::uint64_t const expected = OrvexTest::ExpectedFacetCount(GetParam());
 
   ProcessResult dump = RunTool({"dump", Input()});
   ASSERT_EQ(dump.exitCode, 0) << dump.err;
@@ -122,7 +64,7 @@ TEST_P(CorpusTest, DumpInfoAndExportAgreeWithTheManifestAndAnIndependentReader) 
 }
 
 std::vector<CorpusFile> CorpusOrPlaceholder() {
-  std::vector<CorpusFile> files = ReadManifest();
+  std::vector<CorpusFile> files = OrvexTest::ReadCorpusManifest(ORVEX_CORPUS_DIR);
   if (files.empty())
     files.push_back(CorpusFile{}); // one skipped test says the corpus is absent
   return files;
