@@ -287,8 +287,14 @@ void SortPart(DistinctKey* keys, DistinctKey* scratch, std::size_t count,
 // part, usually small enough to stay in the cache, is then sorted on the
 // digits below, so only the first pass pays for main-memory traffic.
 DistinctKey* RadixSortImages(DistinctKey* keys, DistinctKey* scratch, std::size_t count) {
-  if (count < 2)
+  // The split's fixed cost (two 512 KiB tables and a 65,536-step walk)
+  // outweighs a comparison sort of a small mesh; the images are distinct, so
+  // both give the same order.
+  constexpr std::size_t kComparisonSortLimit = 4096;
+  if (count < kComparisonSortLimit) {
+    std::sort(keys, keys + count, ImageLess);
     return keys;
+  }
   constexpr unsigned kSplitShift = 16;
   constexpr std::size_t kSplitRadix = std::size_t(1) << (32 - kSplitShift);
   std::vector<std::size_t> partStarts(kSplitRadix + 1, 0);
