@@ -13,6 +13,8 @@
 // otherwise stands just past an "endfacet" that a blank or line end follows
 // inside the window. The windowed walk always moves forward.
 
+#include "fuzz/FuzzCheck.h"
+
 #include "reader/AsciiStlParser.h"
 #include "reader/ByteCursor.h"
 #include "reader/WindowSpan.h"
@@ -28,17 +30,6 @@
 namespace {
 
 using namespace Orvex;
-
-[[noreturn]] void Fail(const char* condition, int line) {
-  std::fprintf(stderr, "AsciiWindowFuzzer.cpp:%d: invariant broken: %s\n", line, condition);
-  std::abort();
-}
-
-#define FUZZ_CHECK(condition)                                                                      \
-  do {                                                                                             \
-    if (!(condition))                                                                              \
-      Fail(#condition, __LINE__);                                                                  \
-  } while (0)
 
 std::size_t CountEndfacets(const std::uint8_t* bytes, std::size_t size) {
   static const char kKeyword[] = "endfacet";

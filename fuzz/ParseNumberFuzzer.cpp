@@ -7,6 +7,8 @@
 // bits); ReadNumber over the same bytes reads the token that follows the
 // blanks, gives ParseNumber's value for it and moves exactly past it.
 
+#include "fuzz/FuzzCheck.h"
+
 #include "reader/ByteCursor.h"
 #include "reader/NumberParser.h"
 
@@ -18,17 +20,6 @@
 #include <memory>
 
 namespace {
-
-[[noreturn]] void Fail(const char* condition, int line) {
-  std::fprintf(stderr, "ParseNumberFuzzer.cpp:%d: invariant broken: %s\n", line, condition);
-  std::abort();
-}
-
-#define FUZZ_CHECK(condition)                                                                      \
-  do {                                                                                             \
-    if (!(condition))                                                                              \
-      Fail(#condition, __LINE__);                                                                  \
-  } while (0)
 
 std::uint32_t BitsOf(float value) {
   std::uint32_t bits;

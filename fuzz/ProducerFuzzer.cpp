@@ -21,6 +21,8 @@
 // Loading the same bytes in a second producer gives the same tree, and the
 // first producer answers the same after the second is destroyed.
 
+#include "fuzz/FuzzCheck.h"
+
 #include "reader/FacetChunk.h"
 #include "reader/FacetColorWord.h"
 #include "reader/ReadStlFacets.h"
@@ -48,17 +50,6 @@
 namespace {
 
 using namespace Orvex;
-
-[[noreturn]] void Fail(const char* condition, int line) {
-  std::fprintf(stderr, "ProducerFuzzer.cpp:%d: invariant broken: %s\n", line, condition);
-  std::abort();
-}
-
-#define FUZZ_CHECK(condition)                                                                      \
-  do {                                                                                             \
-    if (!(condition))                                                                              \
-      Fail(#condition, __LINE__);                                                                  \
-  } while (0)
 
 template <typename Exception, typename Call> bool Throws(Call call) {
   try {
