@@ -153,27 +153,18 @@ void ExpectBothWeldsMatch(std::vector<std::array<float, 12>> const& facetValues)
   ExpectSameWeld(vertexKeys, OrvexTest::ReferenceWeld(vertexKeys), unique, indices);
 }
 
-TEST(WeldDifferential, EdgeValuesWithoutNan) {
-  std::mt19937 random(1);
-  std::vector<float> const pool = EdgeValues(false);
-  std::uniform_int_distribution<std::size_t> facetCount(1, 40), subsetSize(1, 12);
-  for (int trial = 0; trial < 3000; ++trial) {
-    SCOPED_TRACE(trial);
-    ExpectBothWeldsMatch(RandomFacets(random, pool, facetCount(random), subsetSize(random)));
-    if (HasFailure())
-      return;
-  }
-}
-
-TEST(WeldDifferential, EdgeValuesWithNanAndInfinity) {
-  std::mt19937 random(2);
-  std::vector<float> const pool = EdgeValues(true);
-  std::uniform_int_distribution<std::size_t> facetCount(1, 40), subsetSize(1, 12);
-  for (int trial = 0; trial < 3000; ++trial) {
-    SCOPED_TRACE(trial);
-    ExpectBothWeldsMatch(RandomFacets(random, pool, facetCount(random), subsetSize(random)));
-    if (HasFailure())
-      return;
+TEST(WeldDifferential, EdgeValuesWithAndWithoutNanAndInfinity) {
+  for (bool withNan : {false, true}) {
+    SCOPED_TRACE(withNan ? "with NaN and infinity" : "without NaN");
+    std::mt19937 random(withNan ? 2 : 1);
+    std::vector<float> const pool = EdgeValues(withNan);
+    std::uniform_int_distribution<std::size_t> facetCount(1, 40), subsetSize(1, 12);
+    for (int trial = 0; trial < 3000; ++trial) {
+      SCOPED_TRACE(trial);
+      ExpectBothWeldsMatch(RandomFacets(random, pool, facetCount(random), subsetSize(random)));
+      if (HasFailure())
+        return;
+    }
   }
 }
 
