@@ -1,6 +1,9 @@
 #include <orvex/UTF16String.h>
 #include <orvex/UTF8String.h>
 
+#include "LowerCase.h"
+
+#include <cstddef>
 #include <cstdint>
 
 namespace Orvex {
@@ -90,26 +93,6 @@ char32_t DecodeWide(std::wstring const& text, std::size_t& i) {
   return IsScalarValue(c) ? c : kReplacement;
 }
 
-char32_t LowerOf(char32_t c) {
-  if (c < 0x80)
-    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
-      (c >= 0x410 && c <= 0x42F))
-    return c + 32;
-  if (c >= 0x400 && c <= 0x40F)
-    return c + 80;
-  // Latin Extended-A pairs upper and lower case as even and odd code points,
-  // except in the ranges where the pairing is shifted by one.
-  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
-      c != 0x17F) {
-    bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (c == 0x178)
-      return 0xFF;
-    return ((c % 2 == 1) == oddUpper) ? c + 1 : c;
-  }
-  return c;
-}
-
 } // namespace
 
 UTF8String::UTF8String(const char* text) : text_(text ? text : "") {}
@@ -135,10 +118,21 @@ UTF16String::UTF16String(UTF8String const& text) {
 }
 
 void UTF16String::ToLower() {
-  for (wchar_t& unit : text_) {
-    // Surrogate halves and code points beyond the tables stay as they are.
-    char32_t c = static_cast<char32_t>(unit);
-    unit = static_cast<wchar_t>(LowerOf(c));
+  for (std::size_t i = 0; i < text_.size();) {
+    std::size_t start = i;
+    char32_t c = DecodeWide(text_, i);
+    // Lone surrogates and values beyond U+10FFFF decode as U+FFFD and stay.
+    char32_t lower = c == kReplacement ? c : LowerCaseOf(c);
+    if (lower == c)
+      continue;
+    if (i - start == 1) {
+      text_[start] = static_cast<wchar_t>(lower);
+    } else {
+      // A surrogate pair: its lower case lies above U+FFFF as well.
+      lower -= 0x10000;
+      text_[start] = static_cast<wchar_t>(0xD800 + (lower >> 10));
+      text_[start + 1] = static_cast<wchar_t>(0xDC00 + (lower & 0x3FF));
+    }
   }
 }
 

@@ -56,7 +56,8 @@ TEST(StringsTest, ToLowerIsTheSameInEveryLocale) {
       {"ČŘŠŽĚÁ", "čřšžěá"},
       {"ΑΒΓ ДЖЯ Ё", "αβγ джя ё"},
       {"部品.STL", "部品.stl"},
-      {"×", "×"}, // the multiplication sign has no lower case
+      {"×", "×"},   // the multiplication sign has no lower case
+      {"İI", "ii"}, // no dotless i, whatever the locale
   };
   const char* saved = std::setlocale(LC_ALL, nullptr);
   std::string savedLocale = saved ? saved : "C";

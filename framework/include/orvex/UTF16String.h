@@ -21,8 +21,10 @@ public:
   std::wstring const& Str() const { return text_; }
   bool IsEmpty() const { return text_.empty(); }
 
-  // Lower-cases in place, one character for one, the same in every process
-  // locale. Covers ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic.
+  // Lower-cases in place by the simple (one to one) lower-case mapping of the
+  // Unicode Character Database, in every script, the same in every process
+  // locale. The length never changes: U+0130 gives 'i' without a combining
+  // dot, U+1E9E gives U+00DF. Lone surrogates stay as they are.
   void ToLower();
 
   bool operator==(UTF16String const& other) const { return text_ == other.text_; }
