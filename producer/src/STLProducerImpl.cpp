@@ -4,9 +4,8 @@
 
 namespace Orvex {
 
-STLProducerImpl::STLProducerImpl(UTF16String const& filePath,
-                                 STLProducerOptions* producerOptions)
-    : path(filePath), options(producerOptions) {
+STLProducerImpl::STLProducerImpl(UTF16String const& filePath, STLProducerOptions* producerOptions)
+    : path(filePath), options(producerOptions != nullptr ? producerOptions : &defaultOptions_) {
   collector = new ObjectCollector();
   try {
     styleSet = new IdSet();

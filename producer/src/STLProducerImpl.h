@@ -12,6 +12,7 @@ namespace Orvex {
 // The state of one producer: its path, the objects it built and the root id.
 class STLProducerImpl {
 public:
+  // Without options (null) the producer reads with the default options.
   STLProducerImpl(UTF16String const& filePath, STLProducerOptions* producerOptions);
   STLProducerImpl(STLProducerImpl const&) = delete;
   STLProducerImpl& operator=(STLProducerImpl const&) = delete;
@@ -23,8 +24,12 @@ public:
   RootId* rootId = nullptr;
   IdSet* styleSet = nullptr;
   ObjectCollector* collector = nullptr;
-  STLProducerOptions* options = nullptr;         // borrowed
-  EventManager const* eventManager = nullptr;    // borrowed
+  STLProducerOptions* options = nullptr;      // borrowed, or defaultOptions_
+  EventManager const* eventManager = nullptr; // borrowed
+
+private:
+  // What options points to when the host gave none.
+  STLProducerOptions defaultOptions_;
 };
 
 } // namespace Orvex

@@ -5,6 +5,7 @@
 #include <orvex/Exception.h>
 #include <orvex/IFile.h>
 #include <orvex/IPart.h>
+#include <orvex/IPolygonMesh.h>
 #include <orvex_stl/STLProducer.h>
 #include <orvex_stl/STLProducerOptions.h>
 
@@ -130,6 +131,9 @@ TEST(ProducerTest, FileAndPartIdsComeFromTheLastPathElement) {
       {L"/", "/"},
       {L"C:\\", "\\"},
       {L"/models/Größe.STL", "größe.stl"},
+      {L"/models/İZMİR.STL", "izmir.stl"}, // dotted capital I lowers to plain i
+      {L"/models/Άργος.STL", "άργος.stl"}, // accented Greek capital
+      {L"/models/ҚАЗАҚ.STL", "қазақ.stl"}, // Cyrillic beyond the basic block
       {L"C:\\Models\\部品.stl", "部品.stl"},
   };
   for (Case const& c : cases) {
@@ -158,6 +162,33 @@ TEST(ProducerTest, WholeTreeStaysLoadableAfterEndProcess) {
   ASSERT_NE(loaded.Mesh(), nullptr);
   EXPECT_EQ(loaded.Mesh()->Id(), UTF8String("Mesh.bracket.stl"));
   EXPECT_NE(loaded.Style("4278190080"), nullptr);
+}
+
+TEST(ProducerTest, NullOptionsReadWithTheDefaults) {
+  // A colour word only under colour schema 0, so colour and schema both show.
+  const std::string bytes = OneFacetBinary(0x7C1F);
+  OrvexTest::TempFile file(bytes);
+  STLProducer producer(UTF16String(file.WidePath()), nullptr);
+  producer.BeginProcess(Orvex::IdSet(), nullptr, nullptr);
+  auto* root = dynamic_cast<Orvex::IFile*>(producer.Load(producer.RootObjectId().Value()));
+  ASSERT_NE(root, nullptr);
+  auto* part = dynamic_cast<Orvex::IPart*>(producer.Load(root->ChildAt(0).Value()));
+  ASSERT_NE(part, nullptr);
+  ASSERT_EQ(part->ChildCount(), 1u);
+  auto* mesh = dynamic_cast<Orvex::IPolygonMesh*>(producer.Load(part->ChildAt(0).Value()));
+  ASSERT_NE(mesh, nullptr);
+  Orvex::UnitTypeEnum unit = Orvex::UnitUnknown;
+  EXPECT_EQ(mesh->LengthUnit(unit), Orvex::ValueSpecified);
+  EXPECT_EQ(unit, Orvex::UnitMillimeter);
+
+  // The same styles as with default options, and not those of schema 1,
+  // which reads this file without colour.
+  Orvex::IdSet styles = part->StyleSet();
+  EXPECT_EQ(styles.Size(), 1u);
+  EXPECT_TRUE(styles == LoadedStl(bytes).Part()->StyleSet());
+  STLProducerOptions schemaOne;
+  schemaOne.SetColorSchema(STLProducerOptions::BgrColorSchema);
+  EXPECT_FALSE(styles == LoadedStl(bytes, schemaOne).Part()->StyleSet());
 }
 
 TEST(ProducerTest, IdSetAndFilterDoNotRestrictLoading) {

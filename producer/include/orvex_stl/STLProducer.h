@@ -13,7 +13,8 @@ class STLProducerImpl;
 //
 // Calling order: construct, BeginProcess once (it reads the whole file),
 // then RootObjectId, Load and Dispose in any order, EndProcess, destroy. The
-// options must stay valid until BeginProcess has returned. Objects returned
+// options must stay valid until BeginProcess has returned; null options read
+// the file with the defaults (colour on, schema 0, unit 14). Objects returned
 // by Load belong to the producer and live until disposed or until the
 // producer is destroyed.
 class ORVEX_STL_EXPORT STLProducer : public IProducer {
