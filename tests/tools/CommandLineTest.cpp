@@ -1,3 +1,4 @@
+#include "tests/support/TempFile.h"
 #include "tests/tools/ToolProcess.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,11 @@ TEST_F(CommandLineTest, WrongCommandLinesGetOneLineNamingTheProblemAndStatus2) {
       {"value with trailing text", {"dump", "a.stl", "--unit", "14x"}, "'14x'"},
       {"value out of 32 bits", {"dump", "a.stl", "--schema", "4294967296"}, "'4294967296'"},
       {"export without output", {"export", "a.stl"}, "-o"},
+      {"a flag given a value", {"dump", "a.stl", "--no-color=1"}, "--no-color takes no value"},
+      {"help of an unknown command", {"help", "print"}, "'print'"},
+      {"an option before the command that it does not take",
+       {"--json", "dump", "a.stl"},
+       "'--json'"},
   };
   for (BadCommandLine const& bad : cases) {
     SCOPED_TRACE(bad.why);
@@ -43,14 +49,52 @@ TEST_F(CommandLineTest, WrongCommandLinesGetOneLineNamingTheProblemAndStatus2) {
   }
 }
 
-TEST_F(CommandLineTest, HelpListsEveryCommandAndOption) {
-  for (auto const& args : {std::vector<std::string>{"--help"}, {"dump", "a.stl", "-h"}, {"help"}}) {
+TEST_F(CommandLineTest, HelpListsEveryCommandOptionAndUnitName) {
+  for (auto const& args : {std::vector<std::string>{"--help"}, {"help"}}) {
     ProcessResult result = RunTool(args);
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* word :
-         {"dump", "info", "export", "--no-color", "--schema", "--unit", "--json", "-o"})
+    for (const char* word : {"dump", "info", "export", "--no-color", "--schema", "--unit", "--json",
+                             "-o", "--output", "--version", "14  millimetre", "13  metre"})
       EXPECT_NE(result.out.find(word), std::string::npos) << word;
   }
+}
+
+TEST_F(CommandLineTest, HelpOfOneCommandShowsItsOwnOptionsOnly) {
+  for (auto const& args : {std::vector<std::string>{"help", "export"},
+                           {"export", "--help"},
+                           {"-h", "export", "a.stl"}}) {
+    ProcessResult result = RunTool(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("usage: orvex-stl export FILE -o OUT", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("--output"), std::string::npos);
+    EXPECT_EQ(result.out.find("--json"), std::string::npos) << "info's option in export's help";
+  }
+}
+
+TEST_F(CommandLineTest, VersionPrintsTheProjectVersion) {
+  ProcessResult result = RunTool({"--version"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "orvex-stl " ORVEX_PROJECT_VERSION "\n");
+}
+
+TEST_F(CommandLineTest, OptionFormsAndPlacesGiveTheSameExport) {
+  OrvexTest::TempDir dir;
+  std::string const input = ORVEX_EXAMPLES_DIR "/cube.stl";
+  std::vector<std::vector<std::string>> const forms = {
+      {"export", input, "-o", dir.Path() + "/a.ply"},
+      {"export", input, "--output=" + dir.Path() + "/b.ply"},
+      {"--output", dir.Path() + "/c.ply", "export", input},
+      {"--unit=13", "export", "--no-color", input, "--output", dir.Path() + "/d.ply"},
+  };
+  for (auto const& args : forms) {
+    ProcessResult result = RunTool(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+  }
+  EXPECT_EQ(FolderEntries(dir.Path()),
+            (std::vector<std::string>{"a.ply", "b.ply", "c.ply", "d.ply"}));
+  std::string const expected = OrvexTest::ReadFileBytes(dir.Path() + "/a.ply");
+  for (const char* name : {"/b.ply", "/c.ply", "/d.ply"})
+    EXPECT_EQ(OrvexTest::ReadFileBytes(dir.Path() + name), expected) << name;
 }
 
 TEST_F(CommandLineTest, OptionsMayPrecedeTheFileAndDoubleDashEndsThem) {

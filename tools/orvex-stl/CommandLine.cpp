@@ -4,9 +4,92 @@
 #include <string_view>
 #include <vector>
 
+#ifndef ORVEX_TOOL_VERSION
+#error "ORVEX_TOOL_VERSION must name the project version"
+#endif
+
 namespace OrvexTool {
 
 namespace {
+
+enum OptionBit : unsigned {
+  kNoColor = 1u << 0,
+  kSchema = 1u << 1,
+  kUnit = 1u << 2,
+  kJson = 1u << 3,
+  kOutput = 1u << 4,
+};
+
+constexpr unsigned kLoadOptions = kNoColor | kSchema | kUnit;
+
+struct OptionSpec {
+  OptionBit bit;
+  const char* longName;
+  const char* shortName; // null when the option has none
+  const char* valueName; // null for a flag
+  const char* help;
+};
+
+const OptionSpec kOptions[] = {
+    {kNoColor, "--no-color", nullptr, nullptr, "read without colour (WantColor false)"},
+    {kSchema, "--schema", nullptr, "N",
+     "colour schema of binary files: 0 RGB words with bit 15 clear and the\n"
+     "COLOR= header (default); any other value BGR words with bit 15 set"},
+    {kUnit, "--unit", nullptr, "N", "length unit the mesh reports, by code (see units below)"},
+    {kJson, "--json", nullptr, nullptr, "print one JSON object instead of text"},
+    {kOutput, "--output", "-o", "OUT", "the output file: OUT.ply or OUT.obj"},
+};
+
+struct CommandSpec {
+  const char* name;
+  CommandKind kind;
+  unsigned options;
+  const char* synopsis;
+  const char* summary;
+};
+
+const CommandSpec kCommands[] = {
+    {"dump", CommandKind::Dump, kLoadOptions, "dump FILE [options]",
+     "print the object tree the host sees, as JSON; a file that yields no mesh\n"
+     "still gives its file and part, with \"mesh\": null"},
+    {"info", CommandKind::Info, kLoadOptions | kJson, "info FILE [options]",
+     "summarise the file: ids, counts, colour, bounds, area, closedness and\n"
+     "orientation, volume, degenerate polygons, load cost, colour hints"},
+    {"export", CommandKind::Export, kLoadOptions | kOutput, "export FILE -o OUT [options]",
+     "write the welded mesh as OUT.ply (binary) or OUT.obj (with OUT.mtl\n"
+     "beside it when the mesh has styles)"},
+};
+
+struct UnitName {
+  int code;
+  const char* name;
+};
+
+const UnitName kUnits[] = {{0, "unknown"},     {1, "inch"},   {2, "foot"},
+                           {3, "yard"},        {4, "mile"},   {10, "micrometre"},
+                           {12, "centimetre"}, {13, "metre"}, {14, "millimetre (default)"},
+                           {15, "kilometre"}};
+
+std::string CommandNames() {
+  std::string names;
+  for (CommandSpec const& command : kCommands)
+    names += std::string(names.empty() ? "" : ", ") + command.name;
+  return names;
+}
+
+CommandSpec const* FindCommand(std::string_view word) {
+  for (CommandSpec const& command : kCommands)
+    if (word == command.name)
+      return &command;
+  return nullptr;
+}
+
+CommandSpec const& CommandNamed(std::string_view word) {
+  if (CommandSpec const* command = FindCommand(word))
+    return *command;
+  throw UsageError("unknown command '" + std::string(word) + "' (commands: " + CommandNames() +
+                   ", help)");
+}
 
 std::int32_t ParseInt32(std::string_view option, std::string_view text) {
   std::int32_t value = 0;
@@ -21,108 +104,194 @@ std::int32_t ParseInt32(std::string_view option, std::string_view text) {
   return value;
 }
 
-CommandKind ParseKind(std::string_view word) {
-  if (word == "dump")
-    return CommandKind::Dump;
-  if (word == "info")
-    return CommandKind::Info;
-  if (word == "export")
-    return CommandKind::Export;
-  if (word == "help")
-    return CommandKind::Help;
-  throw UsageError("unknown command '" + std::string(word) + "' (commands: dump, info, export)");
+// One option as written: which one, and its value for options that take one.
+struct GivenOption {
+  OptionSpec const* spec;
+  std::string name; // as the user wrote it, for messages
+  std::string value;
+};
+
+OptionSpec const* FindOption(std::string_view name) {
+  for (OptionSpec const& option : kOptions)
+    if (name == option.longName || (option.shortName != nullptr && name == option.shortName))
+      return &option;
+  return nullptr;
 }
+
+std::string OptionUsage(unsigned options) {
+  std::string text;
+  for (OptionSpec const& option : kOptions) {
+    if ((options & option.bit) == 0)
+      continue;
+    std::string left = "  ";
+    if (option.shortName != nullptr)
+      left += std::string(option.shortName) + ", ";
+    left += option.longName;
+    if (option.valueName != nullptr)
+      left += std::string(" ") + option.valueName;
+    left.resize(left.size() < 24 ? 24 : left.size() + 1, ' ');
+    std::string help = option.help;
+    for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+      help.insert(at + 1, 24, ' ');
+    text += left + help + "\n";
+  }
+  return text;
+}
+
+std::string UnitUsage() {
+  std::string text = "units (--unit N):\n";
+  for (UnitName const& unit : kUnits)
+    text += "  " + std::to_string(unit.code) + (unit.code < 10 ? "   " : "  ") + unit.name + "\n";
+  return text;
+}
+
+std::string Indented(const char* summary, std::size_t width) {
+  std::string text = summary;
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    text.insert(at + 1, width, ' ');
+  return text;
+}
+
+const char* const kOptionForms = "Options may stand before or after the command and the file, as\n"
+                                 "--opt VALUE or --opt=VALUE; -- ends the options.\n";
+
+const char* const kExitStatus =
+    "exit status: 0 done (a readable STL file without facets included), 1 the file\n"
+    "cannot be read as STL or the command failed (the reason on standard error),\n"
+    "2 wrong command line\n";
 
 } // namespace
 
 ToolCommand ParseCommandLine(int argc, const char* const* argv) {
   std::vector<std::string_view> args(argv, argv + argc);
-  for (std::string_view arg : args) {
-    if (arg == "--")
-      break;
-    if (arg == "--help" || arg == "-h")
-      return ToolCommand{};
-  }
-  if (args.empty())
-    throw UsageError("no command given (commands: dump, info, export)");
-
-  ToolCommand command;
-  command.kind = ParseKind(args[0]);
-  if (command.kind == CommandKind::Help) {
-    if (args.size() > 1)
-      throw UsageError("help takes no arguments");
-    return command;
-  }
-  std::string const commandName(args[0]);
-
-  bool haveInput = false;
+  std::vector<std::string_view> words;
+  std::vector<GivenOption> options;
+  bool wantHelp = false;
+  bool wantVersion = false;
   bool optionsEnded = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    auto valueOf = [&](std::string_view option) {
-      if (i + 1 >= args.size())
-        throw UsageError(std::string(option) + " needs a value");
-      return args[++i];
-    };
-    if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      if (arg == "--") {
-        optionsEnded = true;
-      } else if (arg == "--no-color") {
-        command.settings.noColor = true;
-      } else if (arg == "--schema") {
-        command.settings.colorSchema = ParseInt32(arg, valueOf(arg));
-      } else if (arg == "--unit") {
-        command.settings.unitType = ParseInt32(arg, valueOf(arg));
-      } else if (arg == "--json" && command.kind == CommandKind::Info) {
-        command.json = true;
-      } else if ((arg == "-o" || arg == "--output") && command.kind == CommandKind::Export) {
-        if (!command.outputPath.empty())
-          throw UsageError("export takes one output file");
-        command.outputPath = std::string(valueOf(arg));
-        if (command.outputPath.empty())
-          throw UsageError(std::string(arg) + " needs a non-empty file name");
-      } else {
-        throw UsageError(commandName + " does not take the option '" + std::string(arg) + "'");
-      }
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      words.push_back(arg);
       continue;
     }
-    if (haveInput)
-      throw UsageError(commandName + " takes one STL file; '" + std::string(arg) +
-                       "' is one too many");
-    if (arg.empty())
-      throw UsageError("the STL file name is empty");
-    command.inputPath = std::string(arg);
-    haveInput = true;
+    if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      wantHelp = true;
+    } else if (arg == "--version") {
+      wantVersion = true;
+    } else {
+      std::size_t const equals = arg.find('=');
+      std::string_view const name = arg.substr(0, equals);
+      OptionSpec const* spec = FindOption(name);
+      if (spec == nullptr)
+        throw UsageError("unknown option '" + std::string(name) + "'");
+      GivenOption given{spec, std::string(name), ""};
+      if (spec->valueName == nullptr) {
+        if (equals != std::string_view::npos)
+          throw UsageError(std::string(name) + " takes no value");
+      } else if (equals != std::string_view::npos) {
+        given.value = std::string(arg.substr(equals + 1));
+      } else {
+        if (i + 1 >= args.size())
+          throw UsageError(std::string(name) + " needs a value");
+        given.value = std::string(args[++i]);
+      }
+      options.push_back(given);
+    }
   }
-  if (!haveInput)
-    throw UsageError(commandName + " needs an STL file");
-  if (command.kind == CommandKind::Export && command.outputPath.empty())
-    throw UsageError("export needs an output file: -o OUT.ply or -o OUT.obj");
+
+  ToolCommand command;
+  if (wantHelp || (!words.empty() && words[0] == "help")) {
+    command.kind = CommandKind::Help;
+    std::size_t const topic = !words.empty() && words[0] == "help" ? 1 : 0;
+    if (words.size() > topic + 1 && topic == 1)
+      throw UsageError("help takes at most one command");
+    if (words.size() > topic)
+      command.helpTopic = CommandNamed(words[topic]).name;
+    return command;
+  }
+  if (wantVersion) {
+    command.kind = CommandKind::Version;
+    return command;
+  }
+  if (words.empty())
+    throw UsageError("no command given (commands: " + CommandNames() + ", help)");
+
+  CommandSpec const& spec = CommandNamed(words[0]);
+  command.kind = spec.kind;
+  for (GivenOption const& given : options) {
+    if ((spec.options & given.spec->bit) == 0)
+      throw UsageError(std::string(spec.name) + " does not take the option '" + given.name + "'");
+    switch (given.spec->bit) {
+    case kNoColor:
+      command.settings.noColor = true;
+      break;
+    case kSchema:
+      command.settings.colorSchema = ParseInt32(given.name, given.value);
+      break;
+    case kUnit:
+      command.settings.unitType = ParseInt32(given.name, given.value);
+      break;
+    case kJson:
+      command.json = true;
+      break;
+    case kOutput:
+      if (!command.outputPath.empty())
+        throw UsageError(std::string(spec.name) + " takes one output file");
+      if (given.value.empty())
+        throw UsageError(given.name + " needs a non-empty file name");
+      command.outputPath = given.value;
+      break;
+    }
+  }
+  if (words.size() < 2)
+    throw UsageError(std::string(spec.name) + " needs an STL file");
+  if (words.size() > 2)
+    throw UsageError(std::string(spec.name) + " takes one STL file; '" + std::string(words[2]) +
+                     "' is one too many");
+  if (words[1].empty())
+    throw UsageError("the STL file name is empty");
+  command.inputPath = std::string(words[1]);
+  if ((spec.options & kOutput) != 0 && command.outputPath.empty())
+    throw UsageError(std::string(spec.name) + " needs an output file: -o OUT.ply or -o OUT.obj");
   return command;
 }
 
 std::string UsageText() {
-  return "usage: orvex-stl COMMAND FILE [options]\n"
-         "\n"
-         "Loads an STL file through the STL producer's public API, as a host does.\n"
-         "\n"
-         "commands:\n"
-         "  dump FILE            print the object tree the host sees, as JSON\n"
-         "  info FILE            summarise the file: ids, counts, colour, bounds, area,\n"
-         "                       closedness, volume, degenerate polygons, load cost\n"
-         "  export FILE -o OUT   write the welded mesh as OUT.ply (binary) or OUT.obj\n"
-         "                       (with OUT.mtl beside it when the mesh has styles)\n"
-         "\n"
-         "options:\n"
-         "  --no-color           read without colour (WantColor false)\n"
-         "  --schema N           colour schema: 0 RGB words with bit 15 clear (default),\n"
-         "                       any other value BGR words with bit 15 set\n"
-         "  --unit N             length unit the mesh reports (default 14, millimetre)\n"
-         "  --json               info: print one JSON object instead of text\n"
-         "  -o, --output OUT     export: the output file, .ply or .obj\n"
-         "  -h, --help           show this text\n"
-         "\n"
-         "exit status: 0 done, 1 the command failed, 2 wrong command line\n";
+  std::string text = "usage: orvex-stl COMMAND FILE [options]\n"
+                     "       orvex-stl help [COMMAND] | --help | --version\n"
+                     "\n"
+                     "Loads an STL file through the STL producer's public API, as a host does.\n"
+                     "\n"
+                     "commands:\n";
+  for (CommandSpec const& command : kCommands) {
+    std::string left = std::string("  ") + command.name;
+    left.resize(12, ' ');
+    text += left + Indented(command.summary, 12) + "\n";
+  }
+  text += "\noptions:\n";
+  unsigned all = 0;
+  for (OptionSpec const& option : kOptions)
+    all |= option.bit;
+  text += OptionUsage(all);
+  text += "  -h, --help              show this text, or with a command that command's usage\n"
+          "  --version               print the version\n";
+  text += std::string("\n") + kOptionForms + "\n" + UnitUsage() + "\n" + kExitStatus;
+  return text;
 }
+
+std::string CommandUsageText(std::string const& name) {
+  CommandSpec const& command = CommandNamed(name);
+  std::string text = std::string("usage: orvex-stl ") + command.synopsis + "\n\n" +
+                     Indented(command.summary, 0) + "\n\noptions:\n" +
+                     OptionUsage(command.options) + "\n" + kOptionForms;
+  if ((command.options & kUnit) != 0)
+    text += "\n" + UnitUsage();
+  return text + "\n" + kExitStatus;
+}
+
+std::string VersionText() { return std::string("orvex-stl ") + ORVEX_TOOL_VERSION + "\n"; }
 
 } // namespace OrvexTool

@@ -14,7 +14,7 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-enum class CommandKind { Help, Dump, Info, Export };
+enum class CommandKind { Help, Version, Dump, Info, Export };
 
 // What the host sets in STLProducerOptions; an option left unset keeps the
 // options' own default.
@@ -26,20 +26,28 @@ struct LoadSettings {
 
 struct ToolCommand {
   CommandKind kind = CommandKind::Help;
+  // Help: the command whose usage is asked for; empty for the general text.
+  std::string helpTopic;
   std::string inputPath;  // UTF-8, as given
   std::string outputPath; // export only
   bool json = false;      // info only
   LoadSettings settings;
 };
 
-// Parses argv (without the program name). Options may stand before or after
-// the file; "--" ends the options. --help or -h anywhere asks for the usage
-// text. Throws UsageError for an unknown command or option, a missing or
-// extra file, a missing or malformed value, or an option the command does
-// not take.
+// Parses argv (without the program name). The first word that is not an
+// option names the command; options may stand before or after it and the
+// file, as "--opt VALUE" or "--opt=VALUE"; "--" ends the options. --help or
+// -h anywhere asks for the usage text (of the command, when one is named),
+// as does "help [COMMAND]"; --version asks for the version. Throws
+// UsageError for an unknown command or option, a missing or extra file, a
+// missing or malformed value, or an option the command does not take.
 ToolCommand ParseCommandLine(int argc, const char* const* argv);
 
-// The usage text: one line per command and option.
+// The usage text: every command, every option, the unit codes by name.
 std::string UsageText();
+// The usage of one command (a name ParseCommandLine accepts).
+std::string CommandUsageText(std::string const& command);
+// "orvex-stl VERSION", VERSION from the project.
+std::string VersionText();
 
 } // namespace OrvexTool

@@ -12,7 +12,11 @@ namespace {
 int Run(OrvexTool::ToolCommand const& command) {
   switch (command.kind) {
   case OrvexTool::CommandKind::Help:
-    std::cout << OrvexTool::UsageText();
+    std::cout << (command.helpTopic.empty() ? OrvexTool::UsageText()
+                                            : OrvexTool::CommandUsageText(command.helpTopic));
+    return 0;
+  case OrvexTool::CommandKind::Version:
+    std::cout << OrvexTool::VersionText();
     return 0;
   case OrvexTool::CommandKind::Dump: {
     OrvexTool::ProducerSession session(command.inputPath, command.settings);
