@@ -1,7 +1,7 @@
 // A binary file larger than 4 GiB, read through the default 2000 MiB windows.
 // The file is sparse (84 + 50n zero bytes made by ftruncate), so it costs no
 // disk, but reading it maps and copies every record: slow and
-// memory-hungry, hence its own executable with the CTest label "large".
+// memory-hungry, hence a large test (orvex_add_large_test), run only when asked.
 
 #include "tests/support/TempFile.h"
 
