@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace OrvexToolTest {
 namespace {
 
@@ -112,6 +114,32 @@ TEST_F(ExportTest, ObjWithoutStylesNeedsNoMaterialFile) {
   ASSERT_EQ(RunTool({"export", ORVEX_EXAMPLES_DIR "/cube.stl", "-o", Out("c.obj")}).exitCode, 0);
   EXPECT_EQ(ReadFileBytes(Out("c.obj")).find("mtllib"), std::string::npos);
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"c.obj"});
+}
+
+// Every file an export writes gets the permissions a new file gets under
+// the umask the tool runs with.
+TEST_F(ExportTest, OutputsTakeThePermissionsTheUmaskGives) {
+  std::uint16_t const red = 0x001F, green = 0x03E0;
+  TempFile stl(BinaryStl(
+      OrvexToolTest::BoxFacets({0, 0, 0}, {1, 1, 1}, {red, red, green, green, red, red})));
+  struct UmaskCase {
+    const char* umask;
+    unsigned mode;
+  };
+  for (UmaskCase const& umaskCase : {UmaskCase{"022", 0644}, UmaskCase{"077", 0600}}) {
+    SCOPED_TRACE(umaskCase.umask);
+    std::string const prefix = std::string("umask ") + umaskCase.umask + ";";
+    for (const char* name : {"m.ply", "m.obj"})
+      ASSERT_EQ(RunTool({"export", stl.Path(), "-o", Out(name)}, prefix).exitCode, 0);
+    std::vector<std::string> const written = FolderEntries(dir.Path());
+    ASSERT_EQ(written, (std::vector<std::string>{"m.mtl", "m.obj", "m.ply"}));
+    for (std::string const& name : written) {
+      struct stat status {};
+      ASSERT_EQ(stat(Out(name).c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 07777, umaskCase.mode) << name;
+      fs::remove(Out(name));
+    }
+  }
 }
 
 struct Refusal {
