@@ -57,21 +57,16 @@ bool STLPart::LoadMesh() {
     return false;
   }
 
-  std::vector<const float*> facetStarts;
-  facetStarts.reserve(facetCount);
-  for (FacetChunk const& chunk : facets_) {
-    // Whole facets only: a chunk never ends inside one.
-    for (std::size_t first = 0; first + kFloatsPerFacet <= chunk->size(); first += kFloatsPerFacet)
-      facetStarts.push_back(chunk->data() + first);
-  }
-
   std::vector<const float*> normals;
   std::vector<std::uint32_t> normalIndices;
   std::vector<const float*> vertices;
   std::vector<std::uint32_t> vertexIndices;
-  WeldNormals(facetStarts, normals, normalIndices);
-  WeldVertices(facetStarts, vertices, vertexIndices);
-  std::vector<const float*>().swap(facetStarts);
+  {
+    WeldFacets const facets = WeldFacets::FromChunks(facets_);
+    WeldScratch scratch; // the vertex weld reuses the pages the normal weld touched
+    WeldNormals(facets, normals, normalIndices, WeldLayout(), &scratch);
+    WeldVertices(facets, vertices, vertexIndices, WeldLayout(), &scratch);
+  }
 
   std::vector<Color> facetColors;
   ColorMode colorMode = NoColor;

@@ -8,45 +8,44 @@
 
 namespace {
 
-std::vector<const float*> const& FacetStarts() {
-  static std::vector<const float*> const starts = [] {
+// The benchmark facets as one run, as a binary file read in one window gives them.
+Orvex::WeldFacets const& BenchWeldFacets() {
+  static Orvex::WeldFacets const facets = [] {
     std::vector<float> const& floats = OrvexBench::BenchFacetFloats();
-    std::vector<const float*> all;
-    for (std::size_t f = 0; f < floats.size(); f += Orvex::kFloatsPerFacet)
-      all.push_back(&floats[f]);
-    return all;
+    return Orvex::WeldFacets(
+        {Orvex::FacetRun{floats.data(), floats.size() / Orvex::kFloatsPerFacet}});
   }();
-  return starts;
+  return facets;
 }
 
 void BM_WeldVertices(benchmark::State& state) {
-  std::vector<const float*> const& starts = FacetStarts();
+  Orvex::WeldFacets const& facets = BenchWeldFacets();
   for (auto _ : state) {
     std::vector<const float*> vertices;
     std::vector<std::uint32_t> indices;
-    Orvex::WeldVertices(starts, vertices, indices);
+    Orvex::WeldVertices(facets, vertices, indices);
     if (vertices.size() != OrvexBench::BenchSurface().VertexCount()) {
       state.SkipWithError("the weld did not find the mesh's vertices");
       return;
     }
     benchmark::DoNotOptimize(indices.data());
   }
-  OrvexBench::SetThroughput(state, 36 * starts.size(), starts.size());
+  OrvexBench::SetThroughput(state, 36 * facets.FacetCount(), facets.FacetCount());
 }
 
 void BM_WeldNormals(benchmark::State& state) {
-  std::vector<const float*> const& starts = FacetStarts();
+  Orvex::WeldFacets const& facets = BenchWeldFacets();
   for (auto _ : state) {
     std::vector<const float*> normals;
     std::vector<std::uint32_t> indices;
-    Orvex::WeldNormals(starts, normals, indices);
-    if (normals.empty() || indices.size() != starts.size()) {
+    Orvex::WeldNormals(facets, normals, indices);
+    if (normals.empty() || indices.size() != facets.FacetCount()) {
       state.SkipWithError("the weld gave no normals");
       return;
     }
     benchmark::DoNotOptimize(indices.data());
   }
-  OrvexBench::SetThroughput(state, 12 * starts.size(), starts.size());
+  OrvexBench::SetThroughput(state, 12 * facets.FacetCount(), facets.FacetCount());
 }
 
 } // namespace

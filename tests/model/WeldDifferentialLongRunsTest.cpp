@@ -100,11 +100,11 @@ TEST(WeldDifferential, LongRunsAndCrowdedParts) {
     for (std::vector<const float*> const* starts : {&buffer.starts, &reversed}) {
       std::vector<const float*> unique;
       std::vector<std::uint32_t> indices;
-      Orvex::WeldNormals(*starts, unique, indices);
+      Orvex::WeldNormals(Orvex::WeldFacets::FromStarts(*starts), unique, indices);
       ExpectSameAsReference(OrvexTest::NormalKeys(*starts), unique, indices);
       unique.clear();
       indices.clear();
-      Orvex::WeldVertices(*starts, unique, indices);
+      Orvex::WeldVertices(Orvex::WeldFacets::FromStarts(*starts), unique, indices);
       ExpectSameAsReference(OrvexTest::VertexKeys(*starts), unique, indices);
     }
   }

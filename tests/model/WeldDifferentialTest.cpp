@@ -143,13 +143,13 @@ void ExpectBothWeldsMatch(std::vector<std::array<float, 12>> const& facetValues)
   std::vector<std::uint32_t> indices;
 
   std::vector<const float*> const normalKeys = OrvexTest::NormalKeys(facets.starts);
-  Orvex::WeldNormals(facets.starts, unique, indices);
+  Orvex::WeldNormals(Orvex::WeldFacets::FromStarts(facets.starts), unique, indices);
   ExpectSameWeld(normalKeys, OrvexTest::ReferenceWeld(normalKeys), unique, indices);
 
   unique.clear();
   indices.clear();
   std::vector<const float*> const vertexKeys = OrvexTest::VertexKeys(facets.starts);
-  Orvex::WeldVertices(facets.starts, unique, indices);
+  Orvex::WeldVertices(Orvex::WeldFacets::FromStarts(facets.starts), unique, indices);
   ExpectSameWeld(vertexKeys, OrvexTest::ReferenceWeld(vertexKeys), unique, indices);
 }
 

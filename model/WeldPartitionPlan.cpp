@@ -1,0 +1,49 @@
+#include "model/WeldPartitionPlan.h"
+
+#include <algorithm>
+
+namespace Orvex {
+
+WeldPartitionPlan::WeldPartitionPlan(std::vector<std::uint32_t>& bucketCounts, unsigned bucketBits,
+                                     std::size_t partitionKeys, std::size_t roundKeys)
+    : bucketShift_(32 - bucketBits) {
+  std::size_t keys = 0;
+  std::size_t partitionSize = 0;
+  partitionStarts_.push_back(0);
+  for (std::uint32_t& bucket : bucketCounts) {
+    std::size_t const count = bucket;
+    if (partitionSize > 0 && partitionSize + count > partitionKeys) {
+      partitionStarts_.push_back(keys);
+      largestPartition_ = std::max(largestPartition_, partitionSize);
+      partitionSize = 0;
+    }
+    bucket = static_cast<std::uint32_t>(partitionStarts_.size() - 1);
+    partitionSize += count;
+    keys += count;
+  }
+  partitionStarts_.push_back(keys);
+  largestPartition_ = std::max(largestPartition_, partitionSize);
+
+  std::size_t roundSize = 0;
+  roundStarts_.push_back(0);
+  for (std::size_t p = 0; p < PartitionCount(); ++p) {
+    std::size_t const size = PartitionSize(p);
+    if (roundSize > 0 && roundSize + size > roundKeys) {
+      roundStarts_.push_back(p);
+      largestRound_ = std::max(largestRound_, roundSize);
+      roundSize = 0;
+    }
+    roundSize += size;
+  }
+  roundStarts_.push_back(PartitionCount());
+  largestRound_ = std::max(largestRound_, roundSize);
+}
+
+unsigned WeldBucketBits(std::size_t keyCount) {
+  unsigned bits = 0;
+  while (bits < 64 && (keyCount >> bits) != 0)
+    ++bits;
+  return std::min(20u, std::max(4u, bits > 4 ? bits - 4 : 4u));
+}
+
+} // namespace Orvex

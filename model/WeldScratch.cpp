@@ -1,0 +1,28 @@
+#include "model/WeldScratch.h"
+
+#include "reader/platform/MemoryAdvice.h"
+
+namespace Orvex {
+
+KeyImage* WeldScratch::Ensure(std::unique_ptr<KeyImage[]>& buffer, std::size_t& capacity,
+                              std::size_t count) {
+  if (count > capacity) {
+    buffer.reset();
+    buffer.reset(new KeyImage[count]); // default-initialised: no zero-fill
+    capacity = count;
+    // Written in many interleaved streams: huge pages spare translation misses.
+    Platform::AdviseHugePages(buffer.get(), count * sizeof(KeyImage));
+  }
+  return buffer.get();
+}
+
+std::uint32_t* WeldScratch::SlotGroups(std::size_t count) {
+  if (count > slotGroupCapacity_) {
+    slotGroups_.reset();
+    slotGroups_.reset(new std::uint32_t[count]);
+    slotGroupCapacity_ = count;
+  }
+  return slotGroups_.get();
+}
+
+} // namespace Orvex
