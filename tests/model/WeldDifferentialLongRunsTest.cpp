@@ -1,7 +1,8 @@
 // The welder against the literal sort-and-group on inputs large enough for
 // the sort's bulk paths: thousands of distinct keys that agree on the top
 // bits of x, long runs of keys with exactly the same x (ordered by y and z
-// afterwards), and the near twins at the tolerance inside them.
+// afterwards; all keys in one run), and the near twins at the tolerance
+// inside them, under every test layout.
 
 #include "model/Welding.h"
 
@@ -24,11 +25,8 @@ void ExpectSameAsReference(std::vector<const float*> const& keys,
                            std::vector<const float*> const& unique,
                            std::vector<std::uint32_t> const& indices) {
   OrvexTest::WeldResult const reference = OrvexTest::ReferenceWeld(keys);
-  ASSERT_EQ(unique.size(), reference.unique.size());
   ASSERT_EQ(indices, reference.indices);
-  // Equal keys may stand for a group in either order; their coordinates agree.
-  for (std::size_t g = 0; g < unique.size(); ++g)
-    ASSERT_TRUE(OrvexTest::KeysEquivalent(unique[g], reference.unique[g])) << "group " << g;
+  ASSERT_EQ(unique, reference.unique);
 }
 
 struct LongRunCase {
@@ -76,6 +74,10 @@ TEST(WeldDifferential, LongRunsAndCrowdedParts) {
                 static_cast<float>(std::uniform_int_distribution<int>(0, 4000)(random)) * 0x1p-20f;
        },
        jitteredGrid, jitteredGrid},
+      {"every key shares one x: one bucket, far larger than a partition", 3000,
+       [](std::mt19937&) { return 0.75f; }, jitteredGrid, jitteredGrid},
+      {"every key shares x and y: z alone decides", 3000, [](std::mt19937&) { return -2.0f; },
+       [](std::mt19937&) { return 0.125f; }, jitteredGrid},
       {"x a step from the tolerance apart, y and z from a wide pool", 5000,
        [](std::mt19937& random) {
          return Pick(random, {0.25f, std::nextafter(0.25f + 1e-6f, 1.0f), 0.25f + 1e-6f,
@@ -98,14 +100,16 @@ TEST(WeldDifferential, LongRunsAndCrowdedParts) {
     // and the same facets reached in reverse, as from separate chunks.
     std::vector<const float*> const reversed(buffer.starts.rbegin(), buffer.starts.rend());
     for (std::vector<const float*> const* starts : {&buffer.starts, &reversed}) {
-      std::vector<const float*> unique;
-      std::vector<std::uint32_t> indices;
-      Orvex::WeldNormals(Orvex::WeldFacets::FromStarts(*starts), unique, indices);
-      ExpectSameAsReference(OrvexTest::NormalKeys(*starts), unique, indices);
-      unique.clear();
-      indices.clear();
-      Orvex::WeldVertices(Orvex::WeldFacets::FromStarts(*starts), unique, indices);
-      ExpectSameAsReference(OrvexTest::VertexKeys(*starts), unique, indices);
+      Orvex::WeldFacets const view = Orvex::WeldFacets::FromStarts(*starts);
+      for (OrvexTest::NamedLayout const& layout : OrvexTest::TestLayouts()) {
+        SCOPED_TRACE(layout.name + (starts == &reversed ? ", reversed" : ""));
+        std::vector<const float*> unique;
+        std::vector<std::uint32_t> indices;
+        Orvex::WeldNormals(view, unique, indices, layout.layout);
+        ExpectSameAsReference(OrvexTest::NormalKeys(*starts), unique, indices);
+        Orvex::WeldVertices(view, unique, indices, layout.layout);
+        ExpectSameAsReference(OrvexTest::VertexKeys(*starts), unique, indices);
+      }
     }
   }
 }

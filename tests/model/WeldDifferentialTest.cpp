@@ -4,17 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
-#include <unordered_map>
 #include <vector>
 
 // The production welder against the literal sort-and-group on random facets
 // built to hit the weld's sharp edges: coordinates within a few ULP of the
-// tolerance from each other, -0 and +0, exact duplicates, NaN and infinities.
+// tolerance from each other, -0 and +0, exact duplicates, NaN and infinities;
+// every case under every test layout and both facet layouts.
 
 namespace {
 
@@ -25,17 +26,6 @@ float Bits(std::uint32_t bits) {
   float value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
-}
-
-// The bit pattern under the weld order's equality: -0 as +0, one NaN.
-std::uint32_t CanonicalBits(float value) {
-  if (std::isnan(value))
-    return 0x7fc00000u;
-  if (value == 0)
-    return 0;
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
 }
 
 float StepUlps(float value, int steps) {
@@ -106,51 +96,28 @@ std::vector<std::array<float, 12>> RandomFacets(std::mt19937& random,
   return facets;
 }
 
-bool HasNan(std::vector<const float*> const& points) {
-  for (const float* point : points)
-    if (std::isnan(point[0]) || std::isnan(point[1]) || std::isnan(point[2]))
-      return true;
-  return false;
-}
-
-// Same groups, and each representative equal under the order to the
-// reference's and one of its own group's keys.
-void ExpectSameWeld(std::vector<const float*> const& keys, WeldResult const& reference,
-                    std::vector<const float*> const& unique,
-                    std::vector<std::uint32_t> const& indices) {
-  ASSERT_EQ(indices, reference.indices);
-  ASSERT_EQ(unique.size(), reference.unique.size());
-  std::unordered_map<const float*, std::uint32_t> keyNumbers;
-  for (std::uint32_t k = 0; k < keys.size(); ++k)
-    keyNumbers[keys[k]] = k;
-  for (std::size_t g = 0; g < unique.size(); ++g) {
-    for (int c = 0; c < 3; ++c)
-      ASSERT_EQ(CanonicalBits(unique[g][c]), CanonicalBits(reference.unique[g][c]))
-          << "group " << g << " coordinate " << c;
-    auto const found = keyNumbers.find(unique[g]);
-    ASSERT_NE(found, keyNumbers.end()) << "group " << g << " is not a key";
-    ASSERT_EQ(indices[found->second], g) << "group " << g << " is a key of another group";
-  }
-  if (HasNan(unique))
-    return;
-  for (std::size_t g = 1; g < unique.size(); ++g)
-    ASSERT_TRUE(Orvex::PointLess(unique[g - 1], unique[g])) << "group " << g;
-}
-
+// The same groups and the same representative keys as the reference, for
+// the facets back to back and reached in reverse (one run per facet), under
+// every test layout.
 void ExpectBothWeldsMatch(std::vector<std::array<float, 12>> const& facetValues) {
-  FacetFloats facets(facetValues);
-  std::vector<const float*> unique;
-  std::vector<std::uint32_t> indices;
-
-  std::vector<const float*> const normalKeys = OrvexTest::NormalKeys(facets.starts);
-  Orvex::WeldNormals(Orvex::WeldFacets::FromStarts(facets.starts), unique, indices);
-  ExpectSameWeld(normalKeys, OrvexTest::ReferenceWeld(normalKeys), unique, indices);
-
-  unique.clear();
-  indices.clear();
-  std::vector<const float*> const vertexKeys = OrvexTest::VertexKeys(facets.starts);
-  Orvex::WeldVertices(Orvex::WeldFacets::FromStarts(facets.starts), unique, indices);
-  ExpectSameWeld(vertexKeys, OrvexTest::ReferenceWeld(vertexKeys), unique, indices);
+  FacetFloats const facets(facetValues);
+  std::vector<const float*> const reversed(facets.starts.rbegin(), facets.starts.rend());
+  for (std::vector<const float*> const* starts : {&facets.starts, &reversed}) {
+    Orvex::WeldFacets const view = Orvex::WeldFacets::FromStarts(*starts);
+    WeldResult const normalReference = OrvexTest::ReferenceWeld(OrvexTest::NormalKeys(*starts));
+    WeldResult const vertexReference = OrvexTest::ReferenceWeld(OrvexTest::VertexKeys(*starts));
+    for (OrvexTest::NamedLayout const& layout : OrvexTest::TestLayouts()) {
+      SCOPED_TRACE(layout.name + (starts == &reversed ? ", reversed" : ""));
+      std::vector<const float*> unique;
+      std::vector<std::uint32_t> indices;
+      Orvex::WeldNormals(view, unique, indices, layout.layout);
+      ASSERT_EQ(indices, normalReference.indices);
+      ASSERT_EQ(unique, normalReference.unique);
+      Orvex::WeldVertices(view, unique, indices, layout.layout);
+      ASSERT_EQ(indices, vertexReference.indices);
+      ASSERT_EQ(unique, vertexReference.unique);
+    }
+  }
 }
 
 TEST(WeldDifferential, EdgeValuesWithAndWithoutNanAndInfinity) {
@@ -208,6 +175,20 @@ TEST(WeldDifferential, LargeJitteredGrid) {
   for (auto& facet : facets)
     for (float& value : facet)
       value = coordinate();
+  ExpectBothWeldsMatch(facets);
+}
+
+TEST(WeldDifferential, GroupsAcrossPartitions) {
+  // Chains of keys 3e-7 apart around 0 (both signs), where the tolerance
+  // spans many buckets: groups start and end inside partitions, rounds and
+  // the sign change of the images alike.
+  std::vector<std::array<float, 12>> facets;
+  for (int i = -60; i < 60; ++i) {
+    float const x = static_cast<float>(i) * 3e-7f;
+    facets.push_back({x, 1, 2, x, 0.5f, -0.0f, -x, 0.5f, 0, x, x, x});
+  }
+  std::mt19937 random(6);
+  std::shuffle(facets.begin(), facets.end(), random);
   ExpectBothWeldsMatch(facets);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The weld written out step by step, as a reference for the production
-// welder: an order array of key numbers, std::sort with a comparator on the
-// keys, then the grouping pass against each group's first key.
+// welder: an order array of key numbers, std::stable_sort with a comparator
+// on the keys (keys it cannot tell apart stay in key-number order), then the
+// grouping pass against each group's first key.
 
 #include "model/Welding.h"
 
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -81,8 +83,9 @@ inline WeldResult ReferenceWeld(std::vector<const float*> const& keys) {
     return result;
   std::vector<std::uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return KeyOrderLess(keys[a], keys[b]); });
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return KeyOrderLess(keys[a], keys[b]);
+  });
 
   std::vector<std::pair<std::uint32_t, std::uint32_t>> keyGroups; // (key, group)
   keyGroups.reserve(n);
@@ -111,6 +114,33 @@ inline WeldResult ReferenceWeld(std::vector<const float*> const& keys) {
   for (auto const& keyGroup : keyGroups)
     result.indices[keyGroup.first] = keyGroup.second;
   return result;
+}
+
+// Ways to cut a weld's work that the results must not depend on, each
+// forcing a different path: partitions of one bucket or a few keys (groups
+// and runs of equal x cross partition and round boundaries), buckets so
+// coarse that one holds far more than a partition.
+struct NamedLayout {
+  std::string name;
+  Orvex::WeldLayout layout;
+};
+
+inline std::vector<NamedLayout> TestLayouts() {
+  Orvex::WeldLayout tiny;
+  tiny.partitionKeys = 1;
+  tiny.roundKeys = 3;
+  tiny.bucketBits = 12;
+  Orvex::WeldLayout small;
+  small.partitionKeys = 8;
+  small.roundKeys = 40;
+  small.bucketBits = 10;
+  Orvex::WeldLayout coarse;
+  coarse.partitionKeys = 4;
+  coarse.bucketBits = 1;
+  return {{"default", Orvex::WeldLayout()},
+          {"one bucket per partition, rounds of three keys", tiny},
+          {"partitions of eight keys, rounds of forty", small},
+          {"two buckets, each larger than a partition", coarse}};
 }
 
 } // namespace OrvexTest
