@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace OrvexToolTest {
 namespace {
 
@@ -132,6 +134,19 @@ TEST_F(InfoTest, AFileWithoutMeshIsReportedPlainly) {
   EXPECT_EQ(Field(json, "mesh"), "null");
   EXPECT_EQ(Field(json, "polygons"), "0");
   EXPECT_EQ(Field(json, "boundingBox"), "null");
+}
+
+// The text gives the load cost in units a person reads at a glance; the JSON
+// keeps plain seconds and bytes.
+TEST_F(InfoTest, LoadCostReadsInHumanUnits) {
+  ProcessResult text = RunTool({"info", ORVEX_EXAMPLES_DIR "/cube.stl"});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_TRUE(std::regex_search(
+      text.out, std::regex("\nload +[0-9.]+ (µs|ms|s), peak memory [0-9.]+ (B|KiB|MiB|GiB)\n")))
+      << text.out;
+  std::string const json = InfoJson(ORVEX_EXAMPLES_DIR "/cube.stl");
+  EXPECT_TRUE(std::regex_match(Field(json, "peakMemoryBytes"), std::regex("[0-9]+")));
+  EXPECT_TRUE(std::regex_match(Field(json, "loadSeconds"), std::regex("[0-9.e+-]+")));
 }
 
 TEST_F(InfoTest, JsonHasEveryDocumentedKey) {

@@ -1,6 +1,7 @@
 #include "tools/orvex-stl/InfoCommand.h"
 
 #include "tools/orvex-stl/FloatText.h"
+#include "tools/orvex-stl/HumanUnits.h"
 #include "tools/orvex-stl/JsonWriter.h"
 #include "tools/orvex-stl/MeshData.h"
 #include "tools/orvex-stl/MeshStatistics.h"
@@ -64,13 +65,6 @@ std::string Number(double value) {
   return buffer;
 }
 
-// Three significant digits: enough for a time or a size at a glance.
-std::string Brief(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.3g", value);
-  return buffer;
-}
-
 std::string PointText(std::array<double, 3> const& point) {
   return "(" + FloatText(static_cast<float>(point[0])) + ", " +
          FloatText(static_cast<float>(point[1])) + ", " + FloatText(static_cast<float>(point[2])) +
@@ -104,10 +98,8 @@ void WriteText(ProducerSession const& session, ToolCommand const& command, InfoR
   for (Orvex::FileEvent const& event : session.Events())
     Line(out, "reported", Orvex::UTF8String(event.path).Str() + ": " + event.message.Str());
 
-  double const milliseconds = session.LoadSeconds() * 1000;
-  std::string const load = Brief(milliseconds) + " ms, peak memory " +
-                           Brief(static_cast<double>(report.peakBytes) / (1024.0 * 1024.0)) +
-                           " MiB";
+  std::string const load =
+      DurationText(session.LoadSeconds()) + ", peak memory " + ByteSizeText(report.peakBytes);
   if (!report.mesh) {
     Line(out, "mesh", "none: the file is missing, unreadable, empty, not STL, or holds no facet");
     Line(out, "load", load);
