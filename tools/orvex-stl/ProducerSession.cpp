@@ -1,5 +1,6 @@
 #include "tools/orvex-stl/ProducerSession.h"
 
+#include "tools/orvex-stl/LoadProgressLine.h"
 #include "tools/orvex-stl/ResourceUsage.h"
 
 #include <orvex/IdSet.h>
@@ -10,7 +11,8 @@
 
 namespace OrvexTool {
 
-ProducerSession::ProducerSession(std::string const& utf8Path, LoadSettings const& settings) {
+ProducerSession::ProducerSession(std::string const& utf8Path, LoadSettings const& settings,
+                                 bool showProgress) {
   if (settings.noColor)
     options_.SetWantColor(false);
   if (settings.colorSchema)
@@ -22,9 +24,12 @@ ProducerSession::ProducerSession(std::string const& utf8Path, LoadSettings const
   Orvex::UTF16String widePath{Orvex::UTF8String(utf8Path.c_str())};
   producer_ = std::make_unique<Orvex::STLProducer>(widePath, &options_);
 
-  auto start = std::chrono::steady_clock::now();
-  producer_->BeginProcess(Orvex::IdSet(), nullptr, &events_);
-  loadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  {
+    LoadProgressLine progress(utf8Path, showProgress);
+    auto start = std::chrono::steady_clock::now();
+    producer_->BeginProcess(Orvex::IdSet(), nullptr, &events_);
+    loadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  } // the sign of life is erased before anything else reaches standard error
   peakBytesAfterLoad_ = PeakResidentBytes();
 
   rootId_ = producer_->RootObjectId().Value().Str();

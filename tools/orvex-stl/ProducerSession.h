@@ -28,7 +28,10 @@ namespace OrvexTool {
 // object of the wrong kind. Exceptions from the producer pass through.
 class ProducerSession {
 public:
-  ProducerSession(std::string const& utf8Path, LoadSettings const& settings);
+  // With showProgress, a load that runs long shows a sign of life on
+  // standard error when that is a terminal (LoadProgressLine).
+  ProducerSession(std::string const& utf8Path, LoadSettings const& settings,
+                  bool showProgress = false);
   ProducerSession(ProducerSession const&) = delete;
   ProducerSession& operator=(ProducerSession const&) = delete;
   ~ProducerSession();

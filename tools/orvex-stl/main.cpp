@@ -19,12 +19,12 @@ int Run(OrvexTool::ToolCommand const& command) {
     std::cout << OrvexTool::VersionText();
     return 0;
   case OrvexTool::CommandKind::Dump: {
-    OrvexTool::ProducerSession session(command.inputPath, command.settings);
+    OrvexTool::ProducerSession session(command.inputPath, command.settings, true);
     OrvexTool::WriteDump(session, std::cout);
     return 0;
   }
   case OrvexTool::CommandKind::Info: {
-    OrvexTool::ProducerSession session(command.inputPath, command.settings);
+    OrvexTool::ProducerSession session(command.inputPath, command.settings, true);
     OrvexTool::WriteInfo(session, command, std::cout);
     return 0;
   }
