@@ -60,10 +60,14 @@ TEST_F(LoadProgressTest, ATerminalSeesTheLoadAndThenACleanLine) {
   }
 }
 
-TEST_F(LoadProgressTest, NothingExtraWithoutATerminalOrAfterAQuickLoad) {
+TEST_F(LoadProgressTest, NothingExtraWithoutATerminalWithQuietOrAfterAQuickLoad) {
   ProcessResult piped = RunTool({"info", slowFile_->Path()}, kShowAtOnce);
   EXPECT_EQ(piped.exitCode, 0);
   EXPECT_EQ(piped.err, "");
+
+  ProcessResult quiet = RunToolOnTerminal({"info", slowFile_->Path(), "--quiet"}, kShowAtOnce);
+  EXPECT_EQ(quiet.exitCode, 0);
+  EXPECT_EQ(quiet.err, "");
 
   // The default delay of a second: a small file is read long before it.
   ProcessResult quick = RunToolOnTerminal({"info", ORVEX_EXAMPLES_DIR "/cube.stl"});

@@ -18,6 +18,7 @@ enum OptionBit : unsigned {
   kUnit = 1u << 2,
   kJson = 1u << 3,
   kOutput = 1u << 4,
+  kQuiet = 1u << 5,
 };
 
 constexpr unsigned kLoadOptions = kNoColor | kSchema | kUnit;
@@ -38,6 +39,9 @@ const OptionSpec kOptions[] = {
     {kUnit, "--unit", nullptr, "N", "length unit the mesh reports, by code (see units below)"},
     {kJson, "--json", nullptr, nullptr, "print one JSON object instead of text"},
     {kOutput, "--output", "-o", "OUT", "the output file: OUT.ply or OUT.obj"},
+    {kQuiet, "--quiet", "-q", nullptr,
+     "no progress line on standard error (otherwise shown on a terminal\n"
+     "while a load takes longer than a second)"},
 };
 
 struct CommandSpec {
@@ -49,13 +53,13 @@ struct CommandSpec {
 };
 
 const CommandSpec kCommands[] = {
-    {"dump", CommandKind::Dump, kLoadOptions, "dump FILE [options]",
+    {"dump", CommandKind::Dump, kLoadOptions | kQuiet, "dump FILE [options]",
      "print the object tree the host sees, as JSON; a file that yields no mesh\n"
      "still gives its file and part, with \"mesh\": null"},
-    {"info", CommandKind::Info, kLoadOptions | kJson, "info FILE [options]",
+    {"info", CommandKind::Info, kLoadOptions | kJson | kQuiet, "info FILE [options]",
      "summarise the file: ids, counts, colour, bounds, area, closedness and\n"
      "orientation, volume, degenerate polygons, load cost, colour hints"},
-    {"export", CommandKind::Export, kLoadOptions | kOutput, "export FILE -o OUT [options]",
+    {"export", CommandKind::Export, kLoadOptions | kOutput | kQuiet, "export FILE -o OUT [options]",
      "write the welded mesh as OUT.ply (binary) or OUT.obj (with OUT.mtl\n"
      "beside it when the mesh has styles)"},
 };
@@ -236,6 +240,9 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
       break;
     case kJson:
       command.json = true;
+      break;
+    case kQuiet:
+      command.quiet = true;
       break;
     case kOutput:
       if (!command.outputPath.empty())

@@ -31,6 +31,7 @@ struct ToolCommand {
   std::string inputPath;  // UTF-8, as given
   std::string outputPath; // export only
   bool json = false;      // info only
+  bool quiet = false;     // no progress line during the load
   LoadSettings settings;
 };
 

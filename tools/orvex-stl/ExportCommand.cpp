@@ -56,7 +56,7 @@ void RunExport(ToolCommand const& command, std::ostream& out) {
   if (format == OutputFormat::Obj)
     RefuseInputAsOutput(command.inputPath, mtlPath.string());
 
-  ProducerSession session(command.inputPath, command.settings, true);
+  ProducerSession session(command.inputPath, command.settings, !command.quiet);
   if (session.Mesh() == nullptr)
     throw std::runtime_error("'" + command.inputPath +
                              "' yields no mesh (missing, unreadable, empty, not STL, or no "

@@ -19,12 +19,12 @@ int Run(OrvexTool::ToolCommand const& command) {
     std::cout << OrvexTool::VersionText();
     return 0;
   case OrvexTool::CommandKind::Dump: {
-    OrvexTool::ProducerSession session(command.inputPath, command.settings, true);
+    OrvexTool::ProducerSession session(command.inputPath, command.settings, !command.quiet);
     OrvexTool::WriteDump(session, std::cout);
     return 0;
   }
   case OrvexTool::CommandKind::Info: {
-    OrvexTool::ProducerSession session(command.inputPath, command.settings, true);
+    OrvexTool::ProducerSession session(command.inputPath, command.settings, !command.quiet);
     OrvexTool::WriteInfo(session, command, std::cout);
     return 0;
   }
