@@ -30,6 +30,7 @@
 namespace {
 
 using namespace Orvex;
+using namespace Orvex::Stl;
 
 std::size_t CountEndfacets(const std::uint8_t* bytes, std::size_t size) {
   static const char kKeyword[] = "endfacet";

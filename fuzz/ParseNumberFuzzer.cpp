@@ -42,7 +42,7 @@ bool IsDelimiter(std::uint8_t byte) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::unique_ptr<std::uint8_t[]> token = ExactCopy(data, size);
-  float value = Orvex::ParseNumber(token.get(), size);
+  float value = Orvex::Stl::ParseNumber(token.get(), size);
   FUZZ_CHECK(!std::isnan(value));
 
   // The token as it stands in a line: followed by bytes that end it.
@@ -51,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(followed.get(), data, size);
   followed[size] = 'x';
   followed[size + 1] = '9';
-  FUZZ_CHECK(BitsOf(Orvex::ParseNumber(followed.get(), size)) == BitsOf(value));
-  FUZZ_CHECK(BitsOf(Orvex::ParseNumber(followed.get(), size + 1)) == BitsOf(value));
+  FUZZ_CHECK(BitsOf(Orvex::Stl::ParseNumber(followed.get(), size)) == BitsOf(value));
+  FUZZ_CHECK(BitsOf(Orvex::Stl::ParseNumber(followed.get(), size + 1)) == BitsOf(value));
 
-  Orvex::ByteCursor cursor(token.get(), size);
+  Orvex::Stl::ByteCursor cursor(token.get(), size);
   float read = 0.0f;
   std::size_t blanks = 0;
   while (blanks < size && (data[blanks] == ' ' || data[blanks] == '\t'))
@@ -63,10 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (tokenEnd < size && !IsDelimiter(data[tokenEnd]))
     ++tokenEnd;
   bool hasToken = tokenEnd < size && tokenEnd > blanks;
-  FUZZ_CHECK(Orvex::ReadNumber(cursor, read) == hasToken);
+  FUZZ_CHECK(Orvex::Stl::ReadNumber(cursor, read) == hasToken);
   if (hasToken) {
     FUZZ_CHECK(!std::isnan(read));
-    FUZZ_CHECK(BitsOf(read) == BitsOf(Orvex::ParseNumber(token.get() + blanks, tokenEnd - blanks)));
+    FUZZ_CHECK(BitsOf(read) ==
+               BitsOf(Orvex::Stl::ParseNumber(token.get() + blanks, tokenEnd - blanks)));
     FUZZ_CHECK(cursor.data == token.get() + tokenEnd);
     FUZZ_CHECK(cursor.available == size - tokenEnd);
   }

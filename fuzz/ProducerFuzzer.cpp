@@ -50,6 +50,7 @@
 namespace {
 
 using namespace Orvex;
+using namespace Orvex::Stl;
 
 template <typename Exception, typename Call> bool Throws(Call call) {
   try {
@@ -178,7 +179,7 @@ ReaderView ReadAlone(ScratchFile const& file, Options const& options) {
     view.facets.insert(view.facets.end(), chunk->begin(), chunk->end());
   }
   FUZZ_CHECK(view.facets.size() == 12 * facetCount);
-  if (view.read && view.header.format == Binary)
+  if (view.read && view.header.format == StlFormatEnum::Binary)
     FUZZ_CHECK(84 + 50 * facetCount == file.Size());
   return view;
 }
@@ -353,8 +354,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // windows. Records cut by a window's end must be read once, whole.
     SetReadWindowSizeOverride(1);
     ReaderView windowed = ReadAlone(file, options);
-    if (reader.read && reader.header.format == Binary) {
-      FUZZ_CHECK(windowed.read && windowed.header.format == Binary);
+    if (reader.read && reader.header.format == StlFormatEnum::Binary) {
+      FUZZ_CHECK(windowed.read && windowed.header.format == StlFormatEnum::Binary);
       FUZZ_CHECK(windowed.facets.size() == reader.facets.size());
       FUZZ_CHECK(std::memcmp(windowed.facets.data(), reader.facets.data(),
                              reader.facets.size() * sizeof(float)) == 0);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // Maps packed colours to style-set positions: an open-addressing table of
 // 64-bit slots, (colour << 32) | (position + 1), 0 for an empty slot. Small
@@ -59,4 +59,4 @@ private:
   std::size_t count_ = 0;
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace Orvex {
+namespace Orvex::Stl {
 namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
@@ -43,4 +43,4 @@ UTF8String FileIdOf(UTF16String const& path) {
   return UTF8String(name);
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

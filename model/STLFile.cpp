@@ -1,13 +1,13 @@
 #include "model/STLFile.h"
 
+#include "model/CurrentProducer.h"
 #include "model/FileName.h"
+#include "model/ProducerState.h"
 #include "model/STLPart.h"
-#include "producer/src/CurrentProducer.h"
-#include "producer/src/STLProducerImpl.h"
 
 #include <orvex/Exception.h>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 STLFile::STLFile(UTF16String const& path) : path_(path) {}
 
@@ -21,7 +21,7 @@ void STLFile::LoadParts() {
     delete part;
     throw;
   }
-  CurrentProducer->collector->AddObject(part);
+  CurrentProducer->collector.AddObject(part);
   part->LoadMesh();
 }
 
@@ -39,4 +39,4 @@ FileChildId STLFile::ChildAt(std::uint64_t index) const {
   return children_[index];
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // The root of a producer's tree: one per producer, with the file's single
 // part as its only child. Its id is the lower-cased file name.
@@ -32,4 +32,4 @@ private:
   std::vector<FileChildId> children_;
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

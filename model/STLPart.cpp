@@ -1,11 +1,10 @@
 #include "model/STLPart.h"
 
+#include "model/CurrentProducer.h"
 #include "model/FileName.h"
 #include "model/STLPolygonMesh.h"
 #include "model/StyleAssignment.h"
 #include "model/Welding.h"
-#include "producer/src/CurrentProducer.h"
-#include "producer/src/STLProducerImpl.h"
 #include "reader/FacetColors.h"
 #include "reader/ReadStlFacets.h"
 #include "reader/StlHeaderInfo.h"
@@ -16,27 +15,23 @@
 #include <memory>
 #include <utility>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 bool FacetCountFitsIndices(std::uint64_t facetCount) {
   return facetCount <= UINT32_MAX / kFloatsPerFacet;
 }
 
 STLPart::STLPart(UTF16String const& path)
-    : path_(path), colorSchema_(STLProducerOptions::RgbColorSchema), wantColor_(true),
-      unitType_(UnitUnknown), producer_(CurrentProducer) {
-  wantColor_ = producer_->options->WantColor();
-  colorSchema_ = producer_->options->ColorSchema();
-  unitType_ = producer_->options->UnitType();
-}
+    : path_(path), settings_(CurrentProducer->settings), producer_(CurrentProducer) {}
 
 STLPart::~STLPart() = default;
 
 bool STLPart::LoadMesh() {
-  bool schemaFlag = colorSchema_ == STLProducerOptions::RgbColorSchema;
+  bool const schemaFlag = settings_.schemaFlag;
   StlHeaderInfo header;
   std::uint64_t facetCount = 0;
-  if (!ReadStlFacets(path_, header, facets_, facetCount, colorWords_, wantColor_, schemaFlag))
+  if (!ReadStlFacets(path_, header, facets_, facetCount, colorWords_, settings_.wantColor,
+                     schemaFlag))
     return false;
   if (facets_.empty())
     return false;
@@ -69,18 +64,18 @@ bool STLPart::LoadMesh() {
   }
 
   std::vector<Color> facetColors;
-  ColorMode colorMode = NoColor;
-  if (wantColor_ && header.format == Binary)
+  ColorMode colorMode = ColorMode::NoColor;
+  if (settings_.wantColor && header.format == StlFormatEnum::Binary)
     DecodeFacetColors(facetColors, schemaFlag, colorMode, header, colorWords_,
                       static_cast<std::uint32_t>(facetCount));
 
-  std::unique_ptr<STLPolygonMesh> mesh(
-      new STLPolygonMesh(UTF8String("Mesh.") + FileIdOf(path_), unitType_, std::move(normals),
-                         std::move(vertices), std::move(vertexIndices), std::move(normalIndices),
-                         facetCount, std::move(facetColors), colorMode, facets_));
-  AssignStyles(*mesh, *producer_->collector, *producer_->styleSet);
+  std::unique_ptr<STLPolygonMesh> mesh(new STLPolygonMesh(
+      UTF8String("Mesh.") + FileIdOf(path_), settings_.unitType, std::move(normals),
+      std::move(vertices), std::move(vertexIndices), std::move(normalIndices), facetCount,
+      std::move(facetColors), colorMode, facets_));
+  AssignStyles(*mesh, producer_->collector, producer_->styleSet);
   children_.push_back(PartChildId::Create(mesh.get()));
-  producer_->collector->AddObject(mesh.release());
+  producer_->collector.AddObject(mesh.release());
   return true;
 }
 
@@ -98,6 +93,6 @@ PartChildId STLPart::ChildAt(std::uint64_t index) const {
   return children_[index];
 }
 
-IdSet STLPart::StyleSet() const { return *producer_->styleSet; }
+IdSet STLPart::StyleSet() const { return producer_->styleSet; }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

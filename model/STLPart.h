@@ -1,19 +1,17 @@
 #pragma once
 
+#include "model/ProducerState.h"
 #include "reader/FacetChunk.h"
 #include "reader/FacetColorWord.h"
 
 #include <orvex/IPart.h>
 #include <orvex/Ids.h>
 #include <orvex/UTF16String.h>
-#include <orvex_stl/STLProducerOptions.h>
 
 #include <cstdint>
 #include <vector>
 
-namespace Orvex {
-
-class STLProducerImpl;
+namespace Orvex::Stl {
 
 // True when a part of facetCount facets can be indexed: twelve floats per
 // facet, and so three corners per facet, stay countable in 32 bits.
@@ -23,7 +21,7 @@ bool FacetCountFitsIndices(std::uint64_t facetCount);
 // file and, after a successful load, one child: the polygon mesh.
 class STLPart : public IPart {
 public:
-  // Copies the options of the current producer and remembers that
+  // Copies the settings of the current producer and remembers that
   // producer's state, so later queries never go through CurrentProducer.
   explicit STLPart(UTF16String const& path);
   ~STLPart() override;
@@ -47,12 +45,10 @@ public:
 private:
   UTF16String path_;
   std::vector<PartChildId> children_;
-  STLProducerOptions::StlColorSchemaEnum colorSchema_;
-  bool wantColor_;
-  UnitTypeEnum unitType_;
+  ReadSettings settings_;
   FacetChunkList facets_;
   ColorWordChunkList colorWords_;
-  STLProducerImpl* producer_;
+  ProducerState* producer_;
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace Orvex {
+namespace Orvex::Stl {
 namespace {
 
 Point3d Widen(const float* triple) {
@@ -106,4 +106,4 @@ void STLPolygonMesh::SetPolygonStyles(IdSetSet styleSets,
   polygonStyleIndices_ = std::move(polygonStyleIndices);
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // The welded mesh of a part: one triangle per facet over shared vertices and
 // normals. Vertices and normals are pointers to float triples inside the
@@ -92,4 +92,4 @@ private:
   std::vector<std::uint32_t> polygonStyleIndices_;
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

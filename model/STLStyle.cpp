@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 STLStyle::STLStyle(UTF8String id, std::int32_t red, std::int32_t green, std::int32_t blue,
                    std::int32_t alpha)
@@ -31,4 +31,4 @@ UTF8String StyleIdOf(std::int32_t red, std::int32_t green, std::int32_t blue, st
   return StringUtil::FromUnsignedlong(PackedColorOf(red, green, blue, alpha), "%lu");
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

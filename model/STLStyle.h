@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // A render style that states one diffuse colour; every other property is the
 // framework's default. Its id is the decimal text of the packed colour.
@@ -36,4 +36,4 @@ std::uint32_t PackedColorOf(std::int32_t red, std::int32_t green, std::int32_t b
 // ("4278190080" for opaque black). Equal ids mean equal colours.
 UTF8String StyleIdOf(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t alpha);
 
-} // namespace Orvex
+} // namespace Orvex::Stl

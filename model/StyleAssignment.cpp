@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 UTF8String EnsureStyle(ObjectCollector& collector, IdSet& styleSet, std::int32_t red,
                        std::int32_t green, std::int32_t blue, std::int32_t alpha) {
@@ -27,14 +27,14 @@ UTF8String EnsureStyle(ObjectCollector& collector, IdSet& styleSet, std::int32_t
 void AssignStyles(STLPolygonMesh& mesh, ObjectCollector& collector, IdSet& styleSet) {
   std::vector<Color> const& colors = mesh.FacetColors();
   std::uint64_t polygonCount = mesh.FacetCount();
-  if (mesh.FacetColorMode() == NoColor || colors.empty())
+  if (mesh.FacetColorMode() == ColorMode::NoColor || colors.empty())
     return;
 
   IdSetSet styleSets;
   std::vector<std::uint32_t> polygonStyleIndices;
   polygonStyleIndices.reserve(polygonCount);
 
-  if (mesh.FacetColorMode() == UniformColor) {
+  if (mesh.FacetColorMode() == ColorMode::UniformColor) {
     Color const& color = colors.front();
     IdSet set;
     set.Add(
@@ -72,4 +72,4 @@ void AssignStyles(STLPolygonMesh& mesh, ObjectCollector& collector, IdSet& style
   mesh.SetPolygonStyles(std::move(styleSets), std::move(polygonStyleIndices));
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 class STLPolygonMesh;
 
@@ -24,4 +24,4 @@ UTF8String EnsureStyle(ObjectCollector& collector, IdSet& styleSet, std::int32_t
 // registered. A PerFacetColor mesh must hold one colour per facet.
 void AssignStyles(STLPolygonMesh& mesh, ObjectCollector& collector, IdSet& styleSet);
 
-} // namespace Orvex
+} // namespace Orvex::Stl

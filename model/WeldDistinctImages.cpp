@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Orvex {
+namespace Orvex::Stl {
 namespace {
 
 constexpr std::uint32_t kEmpty = 0xffffffffu;
@@ -44,4 +44,4 @@ std::size_t WeldDistinctImages::Collapse(KeyImage const* keys, std::size_t count
   return distinctCount;
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // Collapses identical images within one partition, so that its sort and
 // walk see each image once: corners of a closed mesh repeat about six times.
@@ -23,4 +23,4 @@ private:
   std::vector<std::uint32_t> table_; // distinct number per slot, kEmpty when free
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 WeldFacets::WeldFacets(std::vector<FacetRun> runs) : runs_(std::move(runs)) {
   runs_.erase(std::remove_if(runs_.begin(), runs_.end(),
@@ -46,4 +46,4 @@ const float* WeldFacets::FacetAt(std::size_t facet) const {
   return runs_[run].first + (facet - runStarts_[run]) * kFloatsPerFacet;
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

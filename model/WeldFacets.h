@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // Facets lying back to back, twelve floats each.
 struct FacetRun {
@@ -49,4 +49,4 @@ private:
   std::size_t facetCount_ = 0;
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // Points closer than this in every coordinate to their group's first point
 // weld into one.
@@ -53,4 +53,4 @@ private:
   float firstZ_ = 0;
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

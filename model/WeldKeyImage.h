@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // The weld orders keys lexicographically with -0 read as +0 and every NaN
 // equal to every other NaN and above +infinity: a strict weak order for any
@@ -59,4 +59,4 @@ inline bool ImageSlotLess(KeyImage const& a, KeyImage const& b) {
   return a.slot < b.slot;
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 WeldPartitionPlan::WeldPartitionPlan(std::vector<std::uint32_t>& bucketCounts, unsigned bucketBits,
                                      std::size_t partitionKeys, std::size_t roundKeys)
@@ -46,4 +46,4 @@ unsigned WeldBucketBits(std::size_t keyCount) {
   return std::min(20u, std::max(4u, bits > 4 ? bits - 4 : 4u));
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // How a weld splits its keys into ordered partitions and the partitions into
 // rounds. A key's bucket is the top bits of its x image, so buckets ascend
@@ -50,4 +50,4 @@ private:
 // little for the table.
 unsigned WeldBucketBits(std::size_t keyCount);
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace Orvex {
+namespace Orvex::Stl {
 namespace {
 
 // Each 32-bit image is taken as radix digits of 11, 11 and 10 bits, least
@@ -123,4 +123,4 @@ KeyImage* SortPartition(KeyImage* keys, KeyImage* scratch, std::size_t count,
   return byX;
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // Histogram entries SortPartition needs.
 constexpr std::size_t kPartitionSortHistogramEntries = 3 * 2048;
@@ -19,4 +19,4 @@ constexpr std::size_t kPartitionSortHistogramEntries = 3 * 2048;
 KeyImage* SortPartition(KeyImage* keys, KeyImage* scratch, std::size_t count,
                         std::uint32_t* histograms);
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -2,7 +2,7 @@
 
 #include "reader/platform/MemoryAdvice.h"
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 KeyImage* WeldScratch::Ensure(std::unique_ptr<KeyImage[]>& buffer, std::size_t& capacity,
                               std::size_t count) {
@@ -25,4 +25,4 @@ std::uint32_t* WeldScratch::SlotGroups(std::size_t count) {
   return slotGroups_.get();
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // Scratch memory of the welds, kept between them so that the vertex weld
 // reuses what the normal weld touched instead of faulting in fresh pages.
@@ -35,4 +35,4 @@ private:
   std::size_t slotGroupCapacity_ = 0;
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

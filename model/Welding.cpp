@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 bool PointLess(const float* a, const float* b) {
   if (a[0] < b[0])
@@ -189,4 +189,4 @@ void WeldVertices(WeldFacets const& facets, std::vector<const float*>& vertices,
   Weld<3, 3, true>(facets, layout, scratch, vertices, vertexIndices);
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // Exact lexicographic less-than on float triples (x, then y, then z), with
 // plain float comparisons.
@@ -48,4 +48,4 @@ void WeldVertices(WeldFacets const& facets, std::vector<const float*>& vertices,
                   std::vector<std::uint32_t>& vertexIndices,
                   WeldLayout const& layout = WeldLayout(), WeldScratch* scratch = nullptr);
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 namespace {
 
@@ -154,4 +154,4 @@ void AsciiStlParser::ParseWindow(WindowSpan const& span) {
   chunks.push_back(chunk);
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

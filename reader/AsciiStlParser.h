@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // Reads the facets of one window of ASCII STL text, in place. A facet is
 // seven lines, each opened (after blanks) by its keyword, compared byte for
@@ -38,4 +38,4 @@ public:
   bool atLineStart;
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -6,7 +6,7 @@
 
 #include <boost/make_shared.hpp>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // The floats are taken over byte for byte, which reads them right only on a
 // little-endian machine.
@@ -60,4 +60,4 @@ void BinaryStlParser::ParseWindow(WindowSpan const& span, std::uint32_t firstFac
     colorWords.push_back(words);
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // Bytes of one binary STL facet record: twelve little-endian floats (normal,
 // three corners) and a 16-bit attribute word.
@@ -39,4 +39,4 @@ public:
   bool wantColor;
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // A position inside a mapped window: the next byte and how many bytes are
 // readable from it. An empty cursor (data null) means reading has stopped;
@@ -80,4 +80,4 @@ struct ByteCursor {
   }
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

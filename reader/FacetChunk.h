@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // Twelve floats per facet: normal x, y, z, then the three corners' x, y, z.
 constexpr unsigned kFloatsPerFacet = 12;
@@ -16,4 +16,4 @@ using FacetChunk = boost::shared_ptr<std::vector<float>>;
 // Chunks in window order; reading them front to back gives file order.
 using FacetChunkList = std::vector<FacetChunk>;
 
-} // namespace Orvex
+} // namespace Orvex::Stl

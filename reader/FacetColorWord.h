@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // The attribute word of a binary facet that the schema marks as coloured.
 struct FacetColorWord {
@@ -18,4 +18,4 @@ using ColorWordChunk = boost::shared_ptr<std::vector<FacetColorWord>>;
 // Chunks in window order: words ascend by facetIndex, each facet at most once.
 using ColorWordChunkList = std::vector<ColorWordChunk>;
 
-} // namespace Orvex
+} // namespace Orvex::Stl

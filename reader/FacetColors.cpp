@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 namespace {
 
@@ -108,7 +108,7 @@ void DecodeFacetColors(std::vector<Color>& facetColors, bool schemaFlag, ColorMo
     ClearColorWords(colorWords);
     ColorChannels const channels = DecodeColorWord(uniformWord, schemaFlag);
     facetColors.push_back(Color(channels.red, channels.green, channels.blue, 255));
-    colorMode = UniformColor;
+    colorMode = ColorMode::UniformColor;
     return;
   }
   if (schemaFlag && !header.headerText.empty())
@@ -121,9 +121,9 @@ void DecodeFacetColors(std::vector<Color>& facetColors, bool schemaFlag, ColorMo
     ClearColorWords(colorWords);
     return;
   }
-  colorMode = PerFacetColor;
+  colorMode = ColorMode::PerFacetColor;
   ApplyColorWords(facetCount, defaultColor, colorWords, facetColors, schemaFlag);
   ClearColorWords(colorWords);
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // How a mesh is coloured.
-enum ColorMode : std::uint32_t { NoColor = 0, UniformColor = 1, PerFacetColor = 2 };
+enum class ColorMode : std::uint32_t { NoColor = 0, UniformColor = 1, PerFacetColor = 2 };
 
 // Turns the kept colour words of a binary file and its header into colours:
 // one colour for all facets (UniformColor), one per facet (PerFacetColor), or
@@ -59,4 +59,4 @@ void ApplyColorWords(std::uint32_t facetCount, Color const& defaultColor,
 // list.
 void ClearColorWords(ColorWordChunkList& colorWords);
 
-} // namespace Orvex
+} // namespace Orvex::Stl

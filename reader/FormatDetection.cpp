@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 namespace {
 // Detection looks at no more than this many bytes at the start of the file.
@@ -18,7 +18,7 @@ constexpr std::uint64_t kBinaryTextBytes = 80;
 // whole facet follows inside the probe; otherwise the size decides: 84 + 50n
 // bytes with n >= 1 is binary, whatever the header says.
 bool DetectFormat(ByteCursor& cursor, std::uint64_t fileSize, StlHeaderInfo& header) {
-  header.format = Unknown;
+  header.format = StlFormatEnum::Unknown;
   if (cursor.IsEmpty())
     return false;
 
@@ -35,7 +35,7 @@ bool DetectFormat(ByteCursor& cursor, std::uint64_t fileSize, StlHeaderInfo& hea
                                  static_cast<std::uint32_t>(kProbeBytes)});
     if (!trial.chunks.empty()) {
       cursor.Advance(firstLineBytes);
-      header.format = Ascii;
+      header.format = StlFormatEnum::Ascii;
       return true;
     }
   }
@@ -48,10 +48,10 @@ bool DetectFormat(ByteCursor& cursor, std::uint64_t fileSize, StlHeaderInfo& hea
         static_cast<std::uint32_t>(bytes[80]) | static_cast<std::uint32_t>(bytes[81]) << 8 |
         static_cast<std::uint32_t>(bytes[82]) << 16 | static_cast<std::uint32_t>(bytes[83]) << 24;
     cursor.Advance(kBinaryHeaderBytes);
-    header.format = Binary;
+    header.format = StlFormatEnum::Binary;
     return true;
   }
   return false;
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 void MappedView::Release() {
   if (base != nullptr && owner != nullptr)
@@ -85,4 +85,4 @@ void MappedFile::ReleaseBlock(const std::uint8_t* base) {
   liveViews_.erase(found);
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 class MappedFile;
 
@@ -89,4 +89,4 @@ private:
   std::vector<LiveBlock> liveViews_;
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

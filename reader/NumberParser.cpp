@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 namespace {
 
@@ -140,4 +140,4 @@ bool ReadNumber(ByteCursor& cursor, float& value) {
   return true;
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // The number grammar of ASCII STL, read in place with no terminator and no
 // locale: optional sign, digits, optional "." and digits, optional "e"/"E"
@@ -30,4 +30,4 @@ float ParseNumber(const std::uint8_t* token, std::uint64_t length);
 // line end, or the token runs to the end of the bytes without a delimiter.
 bool ReadNumber(ByteCursor& cursor, float& value);
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <iterator>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 namespace {
 
@@ -84,7 +84,7 @@ bool ReadStlFacets(UTF16String const& path, StlHeaderInfo& header, FacetChunkLis
                     static_cast<std::uint32_t>(windowBytes > skip ? windowBytes - skip : 0)};
 
     std::uint64_t consumed = 0;
-    if (header.format == Ascii) {
+    if (header.format == StlFormatEnum::Ascii) {
       AsciiStlParser parser(ByteCursor(view.data, view.available), atLineStart);
       parser.ParseWindow(span);
       for (FacetChunk const& chunk : parser.chunks)
@@ -129,4 +129,4 @@ bool ReadStlFacets(UTF16String const& path, StlHeaderInfo& header, FacetChunkLis
   return true;
 }
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // Reads the whole STL file at path into facets, walking it in mapped windows.
 // Appends the facet chunks (and, for binary files with wantColor, the kept
@@ -36,4 +36,4 @@ void SetReadWindowSizeOverride(std::uint64_t windowBytes);
 // past the first line) or binary (header filled, cursor past 84 bytes).
 bool DetectFormat(ByteCursor& cursor, std::uint64_t fileSize, StlHeaderInfo& header);
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <string>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
-enum StlFormatEnum : std::uint32_t { Unknown = 0, Ascii = 1, Binary = 2 };
+enum class StlFormatEnum : std::uint32_t { Unknown = 0, Ascii = 1, Binary = 2 };
 
 // What detection learnt about a file.
 struct StlHeaderInfo {
-  StlFormatEnum format = Unknown;
+  StlFormatEnum format = StlFormatEnum::Unknown;
   // Binary files: the 80 header bytes as stored, zero bytes included.
   std::string headerText;
   // Binary files: the facet count stored after the header (never trusted).
   std::uint32_t declaredFacetCount = 0;
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

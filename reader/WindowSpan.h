@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // What the read driver tells a parser about one window.
 struct WindowSpan {
@@ -15,4 +15,4 @@ struct WindowSpan {
   std::uint32_t remaining = 0;
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -9,15 +9,15 @@ namespace {
 void BM_ParseAsciiWindow(benchmark::State& state) {
   std::string const& text = OrvexBench::BenchAsciiText();
   auto const* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  Orvex::WindowSpan span;
+  Orvex::Stl::WindowSpan span;
   span.skip = static_cast<std::uint32_t>(text.find('\n') + 1);
   span.windowBytes = static_cast<std::uint32_t>(text.size());
   span.remaining = span.windowBytes - span.skip;
   for (auto _ : state) {
-    Orvex::AsciiStlParser parser(Orvex::ByteCursor(bytes, text.size()), true);
+    Orvex::Stl::AsciiStlParser parser(Orvex::Stl::ByteCursor(bytes, text.size()), true);
     parser.ParseWindow(span);
     if (parser.chunks.size() != 1 ||
-        parser.chunks[0]->size() != Orvex::kFloatsPerFacet * OrvexBench::kBenchFacets) {
+        parser.chunks[0]->size() != Orvex::Stl::kFloatsPerFacet * OrvexBench::kBenchFacets) {
       state.SkipWithError("the window did not give every facet");
       return;
     }

@@ -10,8 +10,8 @@ namespace {
 
 // One word per facet: a random 15-bit colour with bit 15 set (schema 1), or
 // all words 0 (schema 0, a uniform file).
-Orvex::ColorWordChunkList MakeWords(bool perFacet) {
-  auto words = boost::make_shared<std::vector<Orvex::FacetColorWord>>();
+Orvex::Stl::ColorWordChunkList MakeWords(bool perFacet) {
+  auto words = boost::make_shared<std::vector<Orvex::Stl::FacetColorWord>>();
   words->reserve(OrvexBench::kBenchFacets);
   for (std::uint32_t f = 0; f < OrvexBench::kBenchFacets; ++f) {
     std::uint16_t const word =
@@ -22,25 +22,26 @@ Orvex::ColorWordChunkList MakeWords(bool perFacet) {
 }
 
 void Decode(benchmark::State& state, bool perFacet) {
-  Orvex::ColorWordChunkList const source = MakeWords(perFacet);
-  Orvex::StlHeaderInfo header;
-  header.format = Orvex::Binary;
+  Orvex::Stl::ColorWordChunkList const source = MakeWords(perFacet);
+  Orvex::Stl::StlHeaderInfo header;
+  header.format = Orvex::Stl::StlFormatEnum::Binary;
   header.headerText.assign(80, ' ');
   for (auto _ : state) {
     state.PauseTiming();
-    Orvex::ColorWordChunkList words{
-        boost::make_shared<std::vector<Orvex::FacetColorWord>>(*source[0])};
+    Orvex::Stl::ColorWordChunkList words{
+        boost::make_shared<std::vector<Orvex::Stl::FacetColorWord>>(*source[0])};
     std::vector<Orvex::Color> colors;
     state.ResumeTiming();
-    Orvex::ColorMode mode = Orvex::NoColor;
-    Orvex::DecodeFacetColors(colors, !perFacet, mode, header, words, OrvexBench::kBenchFacets);
-    if (mode != (perFacet ? Orvex::PerFacetColor : Orvex::UniformColor)) {
+    Orvex::Stl::ColorMode mode = Orvex::Stl::ColorMode::NoColor;
+    Orvex::Stl::DecodeFacetColors(colors, !perFacet, mode, header, words, OrvexBench::kBenchFacets);
+    if (mode !=
+        (perFacet ? Orvex::Stl::ColorMode::PerFacetColor : Orvex::Stl::ColorMode::UniformColor)) {
       state.SkipWithError("unexpected colour mode");
       return;
     }
     benchmark::DoNotOptimize(colors.data());
   }
-  OrvexBench::SetThroughput(state, sizeof(Orvex::FacetColorWord) * OrvexBench::kBenchFacets,
+  OrvexBench::SetThroughput(state, sizeof(Orvex::Stl::FacetColorWord) * OrvexBench::kBenchFacets,
                             OrvexBench::kBenchFacets);
 }
 

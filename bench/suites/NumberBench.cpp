@@ -61,7 +61,7 @@ void ParseTokens(benchmark::State& state, TokenList const& tokens) {
     float sum = 0;
     for (std::size_t i = 0; i < count; ++i) {
       std::uint32_t const start = tokens.starts[i];
-      sum += Orvex::ParseNumber(bytes + start, tokens.starts[i + 1] - start);
+      sum += Orvex::Stl::ParseNumber(bytes + start, tokens.starts[i + 1] - start);
     }
     if (std::isnan(sum)) {
       state.SkipWithError("a token parsed to NaN");

@@ -20,12 +20,12 @@ std::uint64_t FileBytes(std::string const& path) {
 void ReadFile(benchmark::State& state, std::string const& path, bool wantColor, bool schemaFlag) {
   Orvex::UTF16String const widePath{Orvex::UTF8String(path.c_str())};
   for (auto _ : state) {
-    Orvex::StlHeaderInfo header;
-    Orvex::FacetChunkList facets;
-    Orvex::ColorWordChunkList colorWords;
+    Orvex::Stl::StlHeaderInfo header;
+    Orvex::Stl::FacetChunkList facets;
+    Orvex::Stl::ColorWordChunkList colorWords;
     std::uint64_t facetCount = 0;
-    bool const isRead = Orvex::ReadStlFacets(widePath, header, facets, facetCount, colorWords,
-                                             wantColor, schemaFlag);
+    bool const isRead = Orvex::Stl::ReadStlFacets(widePath, header, facets, facetCount, colorWords,
+                                                  wantColor, schemaFlag);
     if (!isRead || facetCount != OrvexBench::kBenchFacets) {
       state.SkipWithError("the file was not read whole");
       return;

@@ -17,8 +17,8 @@ namespace {
 std::vector<Orvex::Color> PerFacetColors() {
   std::vector<Orvex::Color> colors(OrvexBench::kBenchFacets);
   for (std::uint32_t f = 0; f < OrvexBench::kBenchFacets; ++f) {
-    Orvex::ColorChannels const c =
-        Orvex::DecodeColorWord(OrvexBench::BenchSurface().Color15(f), false);
+    Orvex::Stl::ColorChannels const c =
+        Orvex::Stl::DecodeColorWord(OrvexBench::BenchSurface().Color15(f), false);
     colors[f].SetRGBA(c.red, c.green, c.blue, 255);
   }
   return colors;
@@ -30,15 +30,16 @@ void Assign(benchmark::State& state, bool perFacet) {
   for (auto _ : state) {
     state.PauseTiming();
     // The assignment needs only the mesh's colours and polygon count.
-    auto mesh = std::make_unique<Orvex::STLPolygonMesh>(
+    auto mesh = std::make_unique<Orvex::Stl::STLPolygonMesh>(
         Orvex::UTF8String("Mesh.bench.stl"), Orvex::UnitMillimeter, std::vector<const float*>(),
         std::vector<const float*>(), std::vector<std::uint32_t>(), std::vector<std::uint32_t>(),
-        OrvexBench::kBenchFacets, colors, perFacet ? Orvex::PerFacetColor : Orvex::UniformColor,
-        Orvex::FacetChunkList());
+        OrvexBench::kBenchFacets, colors,
+        perFacet ? Orvex::Stl::ColorMode::PerFacetColor : Orvex::Stl::ColorMode::UniformColor,
+        Orvex::Stl::FacetChunkList());
     auto collector = std::make_unique<Orvex::ObjectCollector>();
     Orvex::IdSet styleSet;
     state.ResumeTiming();
-    Orvex::AssignStyles(*mesh, *collector, styleSet);
+    Orvex::Stl::AssignStyles(*mesh, *collector, styleSet);
     state.PauseTiming();
     std::uint32_t index = 0;
     bool const isAssigned =

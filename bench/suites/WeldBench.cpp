@@ -9,21 +9,21 @@
 namespace {
 
 // The benchmark facets as one run, as a binary file read in one window gives them.
-Orvex::WeldFacets const& BenchWeldFacets() {
-  static Orvex::WeldFacets const facets = [] {
+Orvex::Stl::WeldFacets const& BenchWeldFacets() {
+  static Orvex::Stl::WeldFacets const facets = [] {
     std::vector<float> const& floats = OrvexBench::BenchFacetFloats();
-    return Orvex::WeldFacets(
-        {Orvex::FacetRun{floats.data(), floats.size() / Orvex::kFloatsPerFacet}});
+    return Orvex::Stl::WeldFacets(
+        {Orvex::Stl::FacetRun{floats.data(), floats.size() / Orvex::Stl::kFloatsPerFacet}});
   }();
   return facets;
 }
 
 void BM_WeldVertices(benchmark::State& state) {
-  Orvex::WeldFacets const& facets = BenchWeldFacets();
+  Orvex::Stl::WeldFacets const& facets = BenchWeldFacets();
   for (auto _ : state) {
     std::vector<const float*> vertices;
     std::vector<std::uint32_t> indices;
-    Orvex::WeldVertices(facets, vertices, indices);
+    Orvex::Stl::WeldVertices(facets, vertices, indices);
     if (vertices.size() != OrvexBench::BenchSurface().VertexCount()) {
       state.SkipWithError("the weld did not find the mesh's vertices");
       return;
@@ -34,11 +34,11 @@ void BM_WeldVertices(benchmark::State& state) {
 }
 
 void BM_WeldNormals(benchmark::State& state) {
-  Orvex::WeldFacets const& facets = BenchWeldFacets();
+  Orvex::Stl::WeldFacets const& facets = BenchWeldFacets();
   for (auto _ : state) {
     std::vector<const float*> normals;
     std::vector<std::uint32_t> indices;
-    Orvex::WeldNormals(facets, normals, indices);
+    Orvex::Stl::WeldNormals(facets, normals, indices);
     if (normals.empty() || indices.size() != facets.FacetCount()) {
       state.SkipWithError("the weld gave no normals");
       return;

@@ -1,7 +1,7 @@
 #include <orvex_stl/STLProducer.h>
 
+#include "model/CurrentProducer.h"
 #include "model/STLFile.h"
-#include "producer/src/CurrentProducer.h"
 #include "producer/src/STLProducerImpl.h"
 
 #include <orvex/Exception.h>
@@ -9,6 +9,19 @@
 #include <memory>
 
 namespace Orvex {
+
+namespace {
+
+// The options a part reads, as the model holds them.
+Stl::ReadSettings ReadSettingsOf(STLProducerOptions const& options) {
+  Stl::ReadSettings settings;
+  settings.wantColor = options.WantColor();
+  settings.schemaFlag = options.ColorSchema() == STLProducerOptions::RgbColorSchema;
+  settings.unitType = options.UnitType();
+  return settings;
+}
+
+} // namespace
 
 STLProducer::STLProducer(UTF16String const& path, STLProducerOptions* options)
     : impl_(new STLProducerImpl(path, options)) {}
@@ -24,20 +37,21 @@ RootId STLProducer::RootObjectId() const {
   return *impl_->rootId;
 }
 
-IObject* STLProducer::Load(UTF8String const& id) { return impl_->collector->QueryObject(id); }
+IObject* STLProducer::Load(UTF8String const& id) { return impl_->state.collector.QueryObject(id); }
 
-void STLProducer::Dispose(UTF8String const& id) { impl_->collector->Dispose(id); }
+void STLProducer::Dispose(UTF8String const& id) { impl_->state.collector.Dispose(id); }
 
 void STLProducer::BeginProcess(IdSet const&, FilterOptions const*, EventManager const* events) {
-  CurrentProducer = impl_;
-  impl_->eventManager = events;
+  Stl::CurrentProducer = &impl_->state;
+  impl_->state.eventManager = events;
+  impl_->state.settings = ReadSettingsOf(*impl_->options);
   // Owned here until the collector takes it, so an exception deletes it.
-  std::unique_ptr<STLFile> file(new STLFile(impl_->path));
+  std::unique_ptr<Stl::STLFile> file(new Stl::STLFile(impl_->path));
   file->LoadParts();
   std::unique_ptr<RootId> rootId(new RootId(file.get()));
   delete impl_->rootId;
   impl_->rootId = rootId.release();
-  impl_->collector->AddObject(file.release());
+  impl_->state.collector.AddObject(file.release());
 }
 
 void STLProducer::EndProcess() {}

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace Orvex {
+namespace Orvex::Stl {
 namespace Platform {
 
 // The operating-system services behind MappedFile: open a file read-only,
@@ -58,4 +58,4 @@ void CloseMapping(MappingHandle& mapping);
 void CloseFile(FileHandle& file);
 
 } // namespace Platform
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -21,7 +21,7 @@
 // mapped; a file that shrinks under the mapping can fault (SIGBUS) on access
 // to its lost pages.
 
-namespace Orvex {
+namespace Orvex::Stl {
 namespace Platform {
 
 FileHandle OpenForReading(UTF8String const& path) {
@@ -104,4 +104,4 @@ void CloseFile(FileHandle& file) {
 }
 
 } // namespace Platform
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace Orvex {
+namespace Orvex::Stl {
 namespace Platform {
 
 // Asks the system to back the whole huge pages inside [address, address +
@@ -14,4 +14,4 @@ namespace Platform {
 void AdviseHugePages(void* address, std::size_t byteCount);
 
 } // namespace Platform
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace Orvex {
+namespace Orvex::Stl {
 namespace Platform {
 
 void AdviseHugePages(void* address, std::size_t byteCount) {
@@ -24,4 +24,4 @@ void AdviseHugePages(void* address, std::size_t byteCount) {
 }
 
 } // namespace Platform
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -19,7 +19,7 @@ TEST(PartLimitsTest, FacetCountFitsIndicesAtTheBoundary) {
       {UINT32_MAX, false}, {UINT64_MAX / 3, false}, // 12 * n wraps in 64 bits
   };
   for (Case const& c : cases)
-    EXPECT_EQ(Orvex::FacetCountFitsIndices(c.facetCount), c.fits) << c.facetCount;
+    EXPECT_EQ(Orvex::Stl::FacetCountFitsIndices(c.facetCount), c.fits) << c.facetCount;
 }
 
 } // namespace

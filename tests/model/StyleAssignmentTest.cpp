@@ -12,11 +12,13 @@
 namespace {
 
 using namespace Orvex;
+using namespace Orvex::Stl;
 
 // A mesh that carries only colours: the style assignment reads nothing else.
 STLPolygonMesh ColoredMesh(std::vector<Color> const& colors) {
   return STLPolygonMesh("Mesh.test", UnitMillimeter, {}, {}, std::vector<std::uint32_t>(),
-                        std::vector<std::uint32_t>(), colors.size(), colors, PerFacetColor, {});
+                        std::vector<std::uint32_t>(), colors.size(), colors,
+                        ColorMode::PerFacetColor, {});
 }
 
 struct Assigned {

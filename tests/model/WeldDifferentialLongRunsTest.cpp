@@ -100,14 +100,14 @@ TEST(WeldDifferential, LongRunsAndCrowdedParts) {
     // and the same facets reached in reverse, as from separate chunks.
     std::vector<const float*> const reversed(buffer.starts.rbegin(), buffer.starts.rend());
     for (std::vector<const float*> const* starts : {&buffer.starts, &reversed}) {
-      Orvex::WeldFacets const view = Orvex::WeldFacets::FromStarts(*starts);
+      Orvex::Stl::WeldFacets const view = Orvex::Stl::WeldFacets::FromStarts(*starts);
       for (OrvexTest::NamedLayout const& layout : OrvexTest::TestLayouts()) {
         SCOPED_TRACE(layout.name + (starts == &reversed ? ", reversed" : ""));
         std::vector<const float*> unique;
         std::vector<std::uint32_t> indices;
-        Orvex::WeldNormals(view, unique, indices, layout.layout);
+        Orvex::Stl::WeldNormals(view, unique, indices, layout.layout);
         ExpectSameAsReference(OrvexTest::NormalKeys(*starts), unique, indices);
-        Orvex::WeldVertices(view, unique, indices, layout.layout);
+        Orvex::Stl::WeldVertices(view, unique, indices, layout.layout);
         ExpectSameAsReference(OrvexTest::VertexKeys(*starts), unique, indices);
       }
     }

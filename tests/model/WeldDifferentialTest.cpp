@@ -103,17 +103,17 @@ void ExpectBothWeldsMatch(std::vector<std::array<float, 12>> const& facetValues)
   FacetFloats const facets(facetValues);
   std::vector<const float*> const reversed(facets.starts.rbegin(), facets.starts.rend());
   for (std::vector<const float*> const* starts : {&facets.starts, &reversed}) {
-    Orvex::WeldFacets const view = Orvex::WeldFacets::FromStarts(*starts);
+    Orvex::Stl::WeldFacets const view = Orvex::Stl::WeldFacets::FromStarts(*starts);
     WeldResult const normalReference = OrvexTest::ReferenceWeld(OrvexTest::NormalKeys(*starts));
     WeldResult const vertexReference = OrvexTest::ReferenceWeld(OrvexTest::VertexKeys(*starts));
     for (OrvexTest::NamedLayout const& layout : OrvexTest::TestLayouts()) {
       SCOPED_TRACE(layout.name + (starts == &reversed ? ", reversed" : ""));
       std::vector<const float*> unique;
       std::vector<std::uint32_t> indices;
-      Orvex::WeldNormals(view, unique, indices, layout.layout);
+      Orvex::Stl::WeldNormals(view, unique, indices, layout.layout);
       ASSERT_EQ(indices, normalReference.indices);
       ASSERT_EQ(unique, normalReference.unique);
-      Orvex::WeldVertices(view, unique, indices, layout.layout);
+      Orvex::Stl::WeldVertices(view, unique, indices, layout.layout);
       ASSERT_EQ(indices, vertexReference.indices);
       ASSERT_EQ(unique, vertexReference.unique);
     }

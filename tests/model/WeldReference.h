@@ -99,7 +99,7 @@ inline WeldResult ReferenceWeld(std::vector<const float*> const& keys) {
     bool differs = false;
     for (int c = 0; c < 3 && !differs; ++c) {
       float const d = representative[c] - key[c];
-      differs = std::fabs(static_cast<double>(d)) > Orvex::WeldTolerance;
+      differs = std::fabs(static_cast<double>(d)) > Orvex::Stl::WeldTolerance;
     }
     if (differs) {
       unique.push_back(key);
@@ -122,22 +122,22 @@ inline WeldResult ReferenceWeld(std::vector<const float*> const& keys) {
 // coarse that one holds far more than a partition.
 struct NamedLayout {
   std::string name;
-  Orvex::WeldLayout layout;
+  Orvex::Stl::WeldLayout layout;
 };
 
 inline std::vector<NamedLayout> TestLayouts() {
-  Orvex::WeldLayout tiny;
+  Orvex::Stl::WeldLayout tiny;
   tiny.partitionKeys = 1;
   tiny.roundKeys = 3;
   tiny.bucketBits = 12;
-  Orvex::WeldLayout small;
+  Orvex::Stl::WeldLayout small;
   small.partitionKeys = 8;
   small.roundKeys = 40;
   small.bucketBits = 10;
-  Orvex::WeldLayout coarse;
+  Orvex::Stl::WeldLayout coarse;
   coarse.partitionKeys = 4;
   coarse.bucketBits = 1;
-  return {{"default", Orvex::WeldLayout()},
+  return {{"default", Orvex::Stl::WeldLayout()},
           {"one bucket per partition, rounds of three keys", tiny},
           {"partitions of eight keys, rounds of forty", small},
           {"two buckets, each larger than a partition", coarse}};

@@ -57,7 +57,7 @@ TEST_P(WeldVerticesTable, GroupsCornersOfOneFacet) {
   FacetFloats facets({Facet({0, 0, 1}, row.corners[0], row.corners[1], row.corners[2])});
   std::vector<const float*> vertices;
   std::vector<std::uint32_t> indices;
-  Orvex::WeldVertices(Orvex::WeldFacets::FromStarts(facets.starts), vertices, indices);
+  Orvex::Stl::WeldVertices(Orvex::Stl::WeldFacets::FromStarts(facets.starts), vertices, indices);
   ExpectPoints(vertices, row.vertices);
   EXPECT_EQ(indices, row.indices);
   // Representatives are keys inside the facet buffer, not copies.
@@ -136,8 +136,8 @@ TEST(Weld, NoFacetsLeavesEveryOutputEmpty) {
   std::vector<const float*> const none;
   std::vector<const float*> normals, vertices;
   std::vector<std::uint32_t> normalIndices, vertexIndices;
-  Orvex::WeldNormals(Orvex::WeldFacets::FromStarts(none), normals, normalIndices);
-  Orvex::WeldVertices(Orvex::WeldFacets::FromStarts(none), vertices, vertexIndices);
+  Orvex::Stl::WeldNormals(Orvex::Stl::WeldFacets::FromStarts(none), normals, normalIndices);
+  Orvex::Stl::WeldVertices(Orvex::Stl::WeldFacets::FromStarts(none), vertices, vertexIndices);
   EXPECT_TRUE(normals.empty() && normalIndices.empty());
   EXPECT_TRUE(vertices.empty() && vertexIndices.empty());
 }
@@ -148,8 +148,10 @@ TEST(Weld, TwoFacetsSharingAnEdge) {
                       Facet({0, 0, 1}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0})});
   std::vector<const float*> normals, vertices;
   std::vector<std::uint32_t> normalIndices, vertexIndices;
-  Orvex::WeldNormals(Orvex::WeldFacets::FromStarts(facets.starts), normals, normalIndices);
-  Orvex::WeldVertices(Orvex::WeldFacets::FromStarts(facets.starts), vertices, vertexIndices);
+  Orvex::Stl::WeldNormals(Orvex::Stl::WeldFacets::FromStarts(facets.starts), normals,
+                          normalIndices);
+  Orvex::Stl::WeldVertices(Orvex::Stl::WeldFacets::FromStarts(facets.starts), vertices,
+                           vertexIndices);
   ExpectPoints(normals, {{0, 0, 1}});
   EXPECT_EQ(normalIndices, (std::vector<std::uint32_t>{0, 0}));
   ExpectPoints(vertices, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
@@ -164,7 +166,8 @@ TEST(Weld, NormalsWeldOnePerFacet) {
                       Facet({-0.0f, 0, 1.0000005f}, {9, 0, 0}, {10, 0, 0}, {11, 0, 0})});
   std::vector<const float*> normals;
   std::vector<std::uint32_t> normalIndices;
-  Orvex::WeldNormals(Orvex::WeldFacets::FromStarts(facets.starts), normals, normalIndices);
+  Orvex::Stl::WeldNormals(Orvex::Stl::WeldFacets::FromStarts(facets.starts), normals,
+                          normalIndices);
   ExpectPoints(normals, {{0, 0, 1}, {1, 0, 0}});
   EXPECT_EQ(normals[0], facets.starts[1]); // the least key of its group
   EXPECT_EQ(normalIndices, (std::vector<std::uint32_t>{1, 0, 1, 0}));
@@ -185,7 +188,7 @@ TEST(Weld, PointLessIsPlainLexicographicLessThan) {
       {{-kInf, 0, 0}, {-1e30f, 0, 0}, true},
   };
   for (Row const& row : rows)
-    EXPECT_EQ(Orvex::PointLess(row.a.data(), row.b.data()), row.less)
+    EXPECT_EQ(Orvex::Stl::PointLess(row.a.data(), row.b.data()), row.less)
         << row.a[0] << " " << row.a[1] << " " << row.a[2];
 }
 

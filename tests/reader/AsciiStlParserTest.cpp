@@ -9,9 +9,9 @@
 
 namespace {
 
-using Orvex::AsciiStlParser;
-using Orvex::ByteCursor;
-using Orvex::WindowSpan;
+using Orvex::Stl::AsciiStlParser;
+using Orvex::Stl::ByteCursor;
+using Orvex::Stl::WindowSpan;
 
 // The text of facet k, whose twelve values are 100k + 0 ... 100k + 11.
 std::string Facet(int k, std::string const& lineEnd = "\n", std::string const& indent = "  ") {

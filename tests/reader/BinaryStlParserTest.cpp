@@ -12,16 +12,16 @@
 
 namespace {
 
-using Orvex::BinaryStlParser;
-using Orvex::ByteCursor;
-using Orvex::WindowSpan;
+using Orvex::Stl::BinaryStlParser;
+using Orvex::Stl::ByteCursor;
+using Orvex::Stl::WindowSpan;
 using OrvexTest::MakeFacet;
 using OrvexTest::TestFacet;
 
 struct Parsed {
   std::vector<float> floats;
   std::size_t facetChunks;
-  std::vector<Orvex::FacetColorWord> words;
+  std::vector<Orvex::Stl::FacetColorWord> words;
   std::size_t wordChunks;
 };
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-using Orvex::ByteCursor;
+using Orvex::Stl::ByteCursor;
 
 ByteCursor Over(std::string const& bytes) {
   return ByteCursor(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());

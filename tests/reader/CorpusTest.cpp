@@ -22,7 +22,8 @@ TEST(Corpus, EveryFileReadsToItsFacetCount) {
     std::uint64_t expected = OrvexTest::ExpectedFacetCount(row);
     OrvexTest::ReadResult result = OrvexTest::ReadStl(OrvexTest::Widen(corpus + "/" + row.path));
     EXPECT_EQ(result.facetCount, expected) << row.path << " (" << row.format << ")";
-    EXPECT_EQ(result.isRead, result.facetCount != 0 || result.header.format != Orvex::Unknown)
+    EXPECT_EQ(result.isRead,
+              result.facetCount != 0 || result.header.format != Orvex::Stl::StlFormatEnum::Unknown)
         << row.path;
   }
 }

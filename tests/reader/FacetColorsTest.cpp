@@ -12,8 +12,8 @@
 namespace {
 
 using Orvex::Color;
-using Orvex::ColorWordChunkList;
-using Orvex::FacetColorWord;
+using Orvex::Stl::ColorWordChunkList;
+using Orvex::Stl::FacetColorWord;
 
 // An 80-byte header of spaces with text written at offset.
 std::string Header(std::size_t offset, std::string const& text, std::size_t length = 80) {
@@ -45,12 +45,14 @@ TEST(DecodeColorWord, ChannelLevelsAreFloorOf255Over31) {
     int const expected = c * 255 / 31;
     // The same as a single-precision scale truncated toward zero.
     EXPECT_EQ(expected, static_cast<int>(static_cast<float>(c) / 31.0f * 255.0f)) << c;
-    EXPECT_EQ(Orvex::DecodeColorWord(c, true).red, expected) << c;
-    EXPECT_EQ(Orvex::DecodeColorWord(static_cast<std::uint16_t>(c << 5), true).green, expected);
-    EXPECT_EQ(Orvex::DecodeColorWord(static_cast<std::uint16_t>(c << 10), true).blue, expected);
+    EXPECT_EQ(Orvex::Stl::DecodeColorWord(c, true).red, expected) << c;
+    EXPECT_EQ(Orvex::Stl::DecodeColorWord(static_cast<std::uint16_t>(c << 5), true).green,
+              expected);
+    EXPECT_EQ(Orvex::Stl::DecodeColorWord(static_cast<std::uint16_t>(c << 10), true).blue,
+              expected);
   }
-  EXPECT_EQ(Orvex::DecodeColorWord(5, true).red, 41);
-  EXPECT_EQ(Orvex::DecodeColorWord(30, true).red, 246);
+  EXPECT_EQ(Orvex::Stl::DecodeColorWord(5, true).red, 41);
+  EXPECT_EQ(Orvex::Stl::DecodeColorWord(30, true).red, 246);
 }
 
 TEST(DecodeColorWord, SchemaLayouts) {
@@ -70,7 +72,8 @@ TEST(DecodeColorWord, SchemaLayouts) {
       {0x0421, true, 8, 8, 8}, // 1 in every channel
   };
   for (Row const& row : rows) {
-    Orvex::ColorChannels const channels = Orvex::DecodeColorWord(row.word, row.schemaFlag);
+    Orvex::Stl::ColorChannels const channels =
+        Orvex::Stl::DecodeColorWord(row.word, row.schemaFlag);
     EXPECT_EQ(channels.red, row.red) << std::hex << row.word;
     EXPECT_EQ(channels.green, row.green) << std::hex << row.word;
     EXPECT_EQ(channels.blue, row.blue) << std::hex << row.word;
@@ -90,7 +93,7 @@ TEST_P(FindHeaderColorTable, FindsOnlyAUsableFirstTag) {
   HeaderCase const& row = GetParam();
   Color const untouched(1, 2, 3, 4);
   Color color = untouched;
-  EXPECT_EQ(Orvex::FindHeaderColor(row.headerText, color), row.found);
+  EXPECT_EQ(Orvex::Stl::FindHeaderColor(row.headerText, color), row.found);
   EXPECT_EQ(color, row.found ? row.color : untouched);
 }
 
@@ -130,7 +133,7 @@ struct DecodeCase {
   std::string headerText;
   Chunks words;
   std::uint32_t facetCount;
-  Orvex::ColorMode mode;
+  Orvex::Stl::ColorMode mode;
   std::vector<Color> colors;
 };
 
@@ -138,14 +141,14 @@ class DecodeFacetColorsTable : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeFacetColorsTable, GivesModeAndColorsAndFreesTheWords) {
   DecodeCase const& row = GetParam();
-  Orvex::StlHeaderInfo header;
-  header.format = Orvex::Binary;
+  Orvex::Stl::StlHeaderInfo header;
+  header.format = Orvex::Stl::StlFormatEnum::Binary;
   header.headerText = row.headerText;
   ColorWordChunkList words = MakeChunks(row.words);
   ColorWordChunkList const heldElsewhere = words;
   std::vector<Color> colors;
-  Orvex::ColorMode mode = Orvex::NoColor;
-  Orvex::DecodeFacetColors(colors, row.schemaFlag, mode, header, words, row.facetCount);
+  Orvex::Stl::ColorMode mode = Orvex::Stl::ColorMode::NoColor;
+  Orvex::Stl::DecodeFacetColors(colors, row.schemaFlag, mode, header, words, row.facetCount);
   EXPECT_EQ(mode, row.mode);
   EXPECT_EQ(colors, row.colors);
   EXPECT_TRUE(words.empty());
@@ -165,21 +168,21 @@ INSTANTIATE_TEST_SUITE_P(
                    Header(0, "plain"),
                    {{{0, 0}, {1, 0}, {2, 0}}},
                    3,
-                   Orvex::UniformColor,
+                   Orvex::Stl::ColorMode::UniformColor,
                    {Color(0, 0, 0, 255)}},
         DecodeCase{"UniformIgnoresHeaderColor",
                    true,
                    kHeaderColor,
                    {{{0, 0x7c00}, {1, 0x7c00}}},
                    2,
-                   Orvex::UniformColor,
+                   Orvex::Stl::ColorMode::UniformColor,
                    {Color(0, 0, 255, 255)}},
         DecodeCase{"UniformAcrossChunks",
                    false,
                    "",
                    {{{0, 0xfc00}}, {{1, 0xfc00}, {2, 0xfc00}}},
                    3,
-                   Orvex::UniformColor,
+                   Orvex::Stl::ColorMode::UniformColor,
                    {Color(255, 0, 0, 255)}},
         // Facet 0 has no word and takes the header colour; facet 1 takes its
         // word's channels with the header's alpha.
@@ -188,42 +191,42 @@ INSTANTIATE_TEST_SUITE_P(
                    kHeaderColor,
                    {{{1, 0x7c00}}},
                    2,
-                   Orvex::PerFacetColor,
+                   Orvex::Stl::ColorMode::PerFacetColor,
                    {Color(10, 20, 30, 40), Color(0, 0, 255, 40)}},
         DecodeCase{"HeaderColorAtOffset70",
                    true,
                    Header(70, ColorTag(9, 9, 9, 9)),
                    {{{0, 0x001f}}},
                    2,
-                   Orvex::PerFacetColor,
+                   Orvex::Stl::ColorMode::PerFacetColor,
                    {Color(255, 0, 0, 9), Color(9, 9, 9, 9)}},
         DecodeCase{"HeaderColorAtOffset71Unused",
                    true,
                    Header(71, "COLOR=\x09\x09\x09"),
                    {{{0, 0x001f}}},
                    2,
-                   Orvex::PerFacetColor,
+                   Orvex::Stl::ColorMode::PerFacetColor,
                    {Color(255, 0, 0, 255), kOpaqueBlack}},
         DecodeCase{"SomeWordsNoHeaderColor",
                    true,
                    Header(0, "no colour here"),
                    {{{0, 0x001f}, {2, 0x03e0}}},
                    3,
-                   Orvex::PerFacetColor,
+                   Orvex::Stl::ColorMode::PerFacetColor,
                    {Color(255, 0, 0, 255), kOpaqueBlack, Color(0, 255, 0, 255)}},
         DecodeCase{"Schema1IgnoresHeaderColor",
                    false,
                    kHeaderColor,
                    {{{0, 0x801f}, {1, 0x83e0}}},
                    3,
-                   Orvex::PerFacetColor,
+                   Orvex::Stl::ColorMode::PerFacetColor,
                    {Color(0, 0, 255, 255), Color(0, 255, 0, 255), kOpaqueBlack}},
         DecodeCase{"AllButOneEqual",
                    true,
                    "",
                    {{{0, 0x001f}, {1, 0x001f}}, {{2, 0x001e}, {3, 0x001f}}},
                    4,
-                   Orvex::PerFacetColor,
+                   Orvex::Stl::ColorMode::PerFacetColor,
                    {Color(255, 0, 0, 255), Color(255, 0, 0, 255), Color(246, 0, 0, 255),
                     Color(255, 0, 0, 255)}},
         DecodeCase{"EqualWordsButOneFacetWithout",
@@ -231,27 +234,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    {{{0, 0x03e0}, {2, 0x03e0}}},
                    3,
-                   Orvex::PerFacetColor,
+                   Orvex::Stl::ColorMode::PerFacetColor,
                    {Color(0, 255, 0, 255), kOpaqueBlack, Color(0, 255, 0, 255)}},
-        DecodeCase{"NoWordsSchema0", true, kHeaderColor, {}, 2, Orvex::NoColor, {}},
-        DecodeCase{"NoWordsSchema1", false, kHeaderColor, {}, 2, Orvex::NoColor, {}},
+        DecodeCase{"NoWordsSchema0", true, kHeaderColor, {}, 2, Orvex::Stl::ColorMode::NoColor, {}},
+        DecodeCase{
+            "NoWordsSchema1", false, kHeaderColor, {}, 2, Orvex::Stl::ColorMode::NoColor, {}},
         // A word for a facet that was not read is dropped, never written.
         DecodeCase{"WordBeyondFacetCount",
                    true,
                    "",
                    {{{1, 0x001f}, {5, 0x03e0}}},
                    2,
-                   Orvex::PerFacetColor,
+                   Orvex::Stl::ColorMode::PerFacetColor,
                    {kOpaqueBlack, Color(255, 0, 0, 255)}}),
     [](testing::TestParamInfo<DecodeCase> const& row) { return row.param.name; });
 
 TEST(UniformColorWord, NeedsOneEqualWordPerFacet) {
   std::uint16_t word = 7;
-  EXPECT_FALSE(Orvex::UniformColorWord(0, ColorWordChunkList(), word));
-  EXPECT_FALSE(Orvex::UniformColorWord(3, MakeChunks({{{0, 1}, {1, 1}}}), word));
-  EXPECT_FALSE(Orvex::UniformColorWord(2, MakeChunks({{{0, 1}, {1, 0x8001}}}), word));
+  EXPECT_FALSE(Orvex::Stl::UniformColorWord(0, ColorWordChunkList(), word));
+  EXPECT_FALSE(Orvex::Stl::UniformColorWord(3, MakeChunks({{{0, 1}, {1, 1}}}), word));
+  EXPECT_FALSE(Orvex::Stl::UniformColorWord(2, MakeChunks({{{0, 1}, {1, 0x8001}}}), word));
   EXPECT_EQ(word, 7);
-  EXPECT_TRUE(Orvex::UniformColorWord(2, MakeChunks({{{0, 0x8001}}, {{1, 0x8001}}}), word));
+  EXPECT_TRUE(Orvex::Stl::UniformColorWord(2, MakeChunks({{{0, 0x8001}}, {{1, 0x8001}}}), word));
   EXPECT_EQ(word, 0x8001);
 }
 

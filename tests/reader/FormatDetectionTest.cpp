@@ -12,7 +12,7 @@
 
 namespace {
 
-using Orvex::StlFormatEnum;
+using Orvex::Stl::StlFormatEnum;
 using OrvexTest::BinaryStl;
 using OrvexTest::MakeFacet;
 using OrvexTest::TestFacet;
@@ -56,33 +56,40 @@ std::vector<DetectionCase> DetectionCases() {
   std::string lateBinarySize = PadToBinarySize(late);
   std::string lateOtherSize = late.size() % 50 == 34 ? late + " " : late;
   return {
-      {"ASCII", false, OrvexTest::AsciiStl(SomeFacets(3)), true, Orvex::Ascii, 3},
-      {"ASCII after leading blanks", false, "  \tsolid x\n" + kTinyFacet, true, Orvex::Ascii, 1},
+      {"ASCII", false, OrvexTest::AsciiStl(SomeFacets(3)), true, Orvex::Stl::StlFormatEnum::Ascii,
+       3},
+      {"ASCII after leading blanks", false, "  \tsolid x\n" + kTinyFacet, true,
+       Orvex::Stl::StlFormatEnum::Ascii, 1},
       {"ASCII of 84 bytes or fewer", false,
        std::string("solid\n") + "facet\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
                                 "vertex 0 1 0\nendloop\nendfacet\n",
-       true, Orvex::Ascii, 1},
-      {"binary", false, BinaryStl(SomeFacets(2), "plain header"), true, Orvex::Binary, 2},
+       true, Orvex::Stl::StlFormatEnum::Ascii, 1},
+      {"binary", false, BinaryStl(SomeFacets(2), "plain header"), true,
+       Orvex::Stl::StlFormatEnum::Binary, 2},
       {"binary whose header starts with solid", false, BinaryStl(SomeFacets(2), "solid part"), true,
-       Orvex::Binary, 2},
+       Orvex::Stl::StlFormatEnum::Binary, 2},
       {"binary with the smallest size, 134 bytes", false, BinaryStl(SomeFacets(1)), true,
-       Orvex::Binary, 1},
+       Orvex::Stl::StlFormatEnum::Binary, 1},
       {"solid whose first facet ends past 1000 bytes, binary size", false, lateBinarySize, true,
-       Orvex::Binary, (lateBinarySize.size() - 84) / 50},
+       Orvex::Stl::StlFormatEnum::Binary, (lateBinarySize.size() - 84) / 50},
       {"solid whose first facet ends past 1000 bytes, other size", false, lateOtherSize, false,
-       Orvex::Unknown, 0},
-      {"upper-case SOLID", false, "SOLID x\n" + kTinyFacet, false, Orvex::Unknown, 0},
-      {"leading empty line", false, "\nsolid x\n" + kTinyFacet, false, Orvex::Unknown, 0},
+       Orvex::Stl::StlFormatEnum::Unknown, 0},
+      {"upper-case SOLID", false, "SOLID x\n" + kTinyFacet, false,
+       Orvex::Stl::StlFormatEnum::Unknown, 0},
+      {"leading empty line", false, "\nsolid x\n" + kTinyFacet, false,
+       Orvex::Stl::StlFormatEnum::Unknown, 0},
       {"leading byte-order mark", false, "\xEF\xBB\xBFsolid x\n" + kTinyFacet, false,
-       Orvex::Unknown, 0},
-      {"solidity is not solid", false, "solidity\n" + kTinyFacet, false, Orvex::Unknown, 0},
-      {"84 bytes, no record", false, std::string(84, '\0'), false, Orvex::Unknown, 0},
-      {"83 bytes", false, std::string(83, '\0'), false, Orvex::Unknown, 0},
+       Orvex::Stl::StlFormatEnum::Unknown, 0},
+      {"solidity is not solid", false, "solidity\n" + kTinyFacet, false,
+       Orvex::Stl::StlFormatEnum::Unknown, 0},
+      {"84 bytes, no record", false, std::string(84, '\0'), false,
+       Orvex::Stl::StlFormatEnum::Unknown, 0},
+      {"83 bytes", false, std::string(83, '\0'), false, Orvex::Stl::StlFormatEnum::Unknown, 0},
       {"binary header cut by one byte", false, BinaryStl(SomeFacets(1)).substr(0, 133), false,
-       Orvex::Unknown, 0},
-      {"solid alone, 5 bytes", false, "solid", false, Orvex::Unknown, 0},
-      {"empty", false, "", false, Orvex::Unknown, 0},
-      {"missing", true, "", false, Orvex::Unknown, 0},
+       Orvex::Stl::StlFormatEnum::Unknown, 0},
+      {"solid alone, 5 bytes", false, "solid", false, Orvex::Stl::StlFormatEnum::Unknown, 0},
+      {"empty", false, "", false, Orvex::Stl::StlFormatEnum::Unknown, 0},
+      {"missing", true, "", false, Orvex::Stl::StlFormatEnum::Unknown, 0},
   };
 }
 
@@ -120,17 +127,18 @@ TEST(FormatDetection, MovesTheCursorPastTheHeader) {
       {"binary: past header and count", binary, 84},
   };
   for (CursorCase const& row : cases) {
-    Orvex::ByteCursor cursor(reinterpret_cast<const std::uint8_t*>(row.bytes.data()),
-                             row.bytes.size());
-    Orvex::StlHeaderInfo header;
-    ASSERT_TRUE(Orvex::DetectFormat(cursor, row.bytes.size(), header)) << row.why;
+    Orvex::Stl::ByteCursor cursor(reinterpret_cast<const std::uint8_t*>(row.bytes.data()),
+                                  row.bytes.size());
+    Orvex::Stl::StlHeaderInfo header;
+    ASSERT_TRUE(Orvex::Stl::DetectFormat(cursor, row.bytes.size(), header)) << row.why;
     EXPECT_EQ(cursor.data - reinterpret_cast<const std::uint8_t*>(row.bytes.data()),
               static_cast<std::ptrdiff_t>(row.skip))
         << row.why;
   }
-  Orvex::ByteCursor cursor(reinterpret_cast<const std::uint8_t*>(binary.data()), binary.size());
-  Orvex::StlHeaderInfo header;
-  ASSERT_TRUE(Orvex::DetectFormat(cursor, binary.size(), header));
+  Orvex::Stl::ByteCursor cursor(reinterpret_cast<const std::uint8_t*>(binary.data()),
+                                binary.size());
+  Orvex::Stl::StlHeaderInfo header;
+  ASSERT_TRUE(Orvex::Stl::DetectFormat(cursor, binary.size(), header));
   EXPECT_EQ(header.headerText, binary.substr(0, 80)); // zero bytes included
   EXPECT_EQ(header.headerText.size(), 80u);
   EXPECT_EQ(header.declaredFacetCount, 7u); // as stored, not the records present

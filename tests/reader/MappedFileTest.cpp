@@ -19,9 +19,9 @@
 
 namespace {
 
-using Orvex::MappedFile;
-using Orvex::MappedView;
 using Orvex::UTF16String;
+using Orvex::Stl::MappedFile;
+using Orvex::Stl::MappedView;
 using OrvexTest::TempDir;
 using OrvexTest::TempFile;
 
@@ -40,7 +40,7 @@ std::string Pattern(std::uint64_t size) {
 UTF16String PathOf(std::string const& utf8) { return UTF16String(OrvexTest::Widen(utf8)); }
 
 TEST(MappedFile, WindowStartsAtTheRequestedByte) {
-  const std::uint64_t g = Orvex::Platform::AllocationGranularity();
+  const std::uint64_t g = Orvex::Stl::Platform::AllocationGranularity();
   const std::uint64_t windowSize = 2 * g;
   const std::uint64_t fileSize = 3 * g + 123;
   TempFile file(Pattern(fileSize));
@@ -70,7 +70,7 @@ TEST(MappedFile, SmallFileIsOneWindow) {
   TempFile file(Pattern(100));
   MappedFile mapped;
   ASSERT_TRUE(mapped.Open(PathOf(file.Path())));
-  mapped.SetWindowSize(Orvex::DefaultWindowSize());
+  mapped.SetWindowSize(Orvex::Stl::DefaultWindowSize());
   MappedView view;
   ASSERT_TRUE(mapped.MapWindow(0, view));
   EXPECT_EQ(view.data, view.base);
@@ -81,7 +81,7 @@ TEST(MappedFile, OffsetAtOrPastTheEndMapsNothing) {
   TempFile file(Pattern(5000));
   MappedFile mapped;
   ASSERT_TRUE(mapped.Open(PathOf(file.Path())));
-  mapped.SetWindowSize(2 * Orvex::Platform::AllocationGranularity());
+  mapped.SetWindowSize(2 * Orvex::Stl::Platform::AllocationGranularity());
   for (std::uint64_t offset : {std::uint64_t{5000}, std::uint64_t{5001}, ~std::uint64_t{0}}) {
     MappedView view;
     EXPECT_FALSE(mapped.MapWindow(offset, view)) << offset;
@@ -92,7 +92,7 @@ TEST(MappedFile, OffsetAtOrPastTheEndMapsNothing) {
 }
 
 TEST(MappedFile, RemappingAViewReplacesItsBlock) {
-  const std::uint64_t g = Orvex::Platform::AllocationGranularity();
+  const std::uint64_t g = Orvex::Stl::Platform::AllocationGranularity();
   TempFile file(Pattern(4 * g));
   MappedFile mapped;
   ASSERT_TRUE(mapped.Open(PathOf(file.Path())));
@@ -111,7 +111,7 @@ TEST(MappedFile, RemappingAViewReplacesItsBlock) {
 }
 
 TEST(MappedFile, UnmapAllGivesBackEveryBlock) {
-  const std::uint64_t g = Orvex::Platform::AllocationGranularity();
+  const std::uint64_t g = Orvex::Stl::Platform::AllocationGranularity();
   TempFile file(Pattern(4 * g));
   MappedFile mapped;
   ASSERT_TRUE(mapped.Open(PathOf(file.Path())));

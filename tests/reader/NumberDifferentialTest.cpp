@@ -131,7 +131,7 @@ TEST(NumberDifferential, RandomTokensMatchTheLiteralSteps) {
   for (int i = 0; i < 2000000 && mismatches < 10; ++i) {
     std::string const token = generator.Next();
     float const fast =
-        Orvex::ParseNumber(reinterpret_cast<const std::uint8_t*>(token.data()), token.size());
+        Orvex::Stl::ParseNumber(reinterpret_cast<const std::uint8_t*>(token.data()), token.size());
     float const literal = LiteralParseNumber(token);
     if (Bits(fast) != Bits(literal)) {
       ++mismatches;
@@ -156,7 +156,7 @@ TEST(NumberDifferential, PrintedFloatsMatchTheLiteralSteps) {
     int const length = std::snprintf(text, sizeof text, formats[i % 4], static_cast<double>(value));
     std::string const token(text, static_cast<std::size_t>(length));
     float const fast =
-        Orvex::ParseNumber(reinterpret_cast<const std::uint8_t*>(token.data()), token.size());
+        Orvex::Stl::ParseNumber(reinterpret_cast<const std::uint8_t*>(token.data()), token.size());
     float const literal = LiteralParseNumber(token);
     if (Bits(fast) != Bits(literal)) {
       ++mismatches;
@@ -167,7 +167,7 @@ TEST(NumberDifferential, PrintedFloatsMatchTheLiteralSteps) {
 
 // ReadNumber as the grammar states it: skip blanks, take the token up to its
 // delimiter, parse it, move past it.
-bool LiteralReadNumber(Orvex::ByteCursor& cursor, float& value) {
+bool LiteralReadNumber(Orvex::Stl::ByteCursor& cursor, float& value) {
   cursor.SkipBlanks();
   std::uint64_t const length = cursor.TokenLength();
   if (length == 0)
@@ -193,10 +193,10 @@ TEST(NumberDifferential, ReadNumberMatchesTheLiteralStepsAtEveryWindowEnd) {
     text += separators[random() % 7];
     for (std::size_t length = 0; length <= text.size(); ++length) {
       std::vector<std::uint8_t> const window(text.begin(), text.begin() + length);
-      Orvex::ByteCursor fast(window.data(), window.size());
-      Orvex::ByteCursor literal = fast;
+      Orvex::Stl::ByteCursor fast(window.data(), window.size());
+      Orvex::Stl::ByteCursor literal = fast;
       float fastValue = -1.0f, literalValue = -1.0f;
-      bool const fastRead = Orvex::ReadNumber(fast, fastValue);
+      bool const fastRead = Orvex::Stl::ReadNumber(fast, fastValue);
       bool const literalRead = LiteralReadNumber(literal, literalValue);
       ASSERT_EQ(fastRead, literalRead) << "'" << text.substr(0, length) << "'";
       ASSERT_EQ(Bits(fastValue), Bits(literalValue)) << "'" << text.substr(0, length) << "'";

@@ -62,7 +62,7 @@ std::vector<NumberCase> NumberCases() {
 void ExpectTable() {
   for (NumberCase const& row : NumberCases()) {
     auto bytes = reinterpret_cast<const std::uint8_t*>(row.token.data());
-    float value = Orvex::ParseNumber(bytes, row.token.size());
+    float value = Orvex::Stl::ParseNumber(bytes, row.token.size());
     EXPECT_EQ(FloatBits(value), FloatBits(row.value))
         << row.token.substr(0, 20) << " (" << row.why << "): got " << value;
   }
@@ -92,7 +92,7 @@ TEST(ParseNumber, MatchesCorrectRoundingOnOrdinaryValues) {
   for (const char* token : tokens) {
     std::string text(token);
     float value =
-        Orvex::ParseNumber(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        Orvex::Stl::ParseNumber(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     EXPECT_EQ(FloatBits(value), FloatBits(std::strtof(token, nullptr))) << token;
   }
 }
@@ -115,10 +115,10 @@ TEST(ReadNumber, ReadsOneDelimitedToken) {
       {"", false, 0.0f, 0, "no bytes"},
   };
   for (ReadCase const& row : cases) {
-    Orvex::ByteCursor cursor(reinterpret_cast<const std::uint8_t*>(row.bytes.data()),
-                             row.bytes.size());
+    Orvex::Stl::ByteCursor cursor(reinterpret_cast<const std::uint8_t*>(row.bytes.data()),
+                                  row.bytes.size());
     float value = 0.0f;
-    EXPECT_EQ(Orvex::ReadNumber(cursor, value), row.isRead) << row.why;
+    EXPECT_EQ(Orvex::Stl::ReadNumber(cursor, value), row.isRead) << row.why;
     EXPECT_EQ(value, row.value) << row.why;
     EXPECT_EQ(cursor.available, row.bytesLeft) << row.why;
     EXPECT_FALSE(cursor.IsEmpty()) << row.why;

@@ -39,17 +39,17 @@ std::vector<float> FloatsOf(std::vector<TestFacet> const& facets) {
 }
 
 std::vector<std::uint64_t> MultiPageWindowSizes() {
-  const std::uint64_t g = Orvex::Platform::AllocationGranularity();
+  const std::uint64_t g = Orvex::Stl::Platform::AllocationGranularity();
   // 1 and 2g + 1 round up; prime multiples cut facets and records at
   // ever different places.
   return {1, 2 * g, 2 * g + 1, 3 * g, 5 * g, 7 * g, 11 * g};
 }
 
 TEST(ReadStlFacets, DefaultWindowIsTheLargeOne) {
-  const std::uint64_t g = Orvex::Platform::AllocationGranularity();
-  EXPECT_EQ(Orvex::DefaultWindowSize() % g, 0u);
-  EXPECT_GE(Orvex::DefaultWindowSize(), 0x7d000000u);
-  EXPECT_LT(Orvex::DefaultWindowSize(), 0x7d000000u + g);
+  const std::uint64_t g = Orvex::Stl::Platform::AllocationGranularity();
+  EXPECT_EQ(Orvex::Stl::DefaultWindowSize() % g, 0u);
+  EXPECT_GE(Orvex::Stl::DefaultWindowSize(), 0x7d000000u);
+  EXPECT_LT(Orvex::Stl::DefaultWindowSize(), 0x7d000000u + g);
 }
 
 TEST(ReadStlFacets, AsciiFacetsAreReadOnceAcrossWindows) {
@@ -65,7 +65,7 @@ TEST(ReadStlFacets, AsciiFacetsAreReadOnceAcrossWindows) {
       WindowSizeOverride window(windowBytes);
       ReadResult result = ReadStl(file.WidePath());
       ASSERT_TRUE(result.isRead) << windowBytes;
-      EXPECT_EQ(result.header.format, Orvex::Ascii);
+      EXPECT_EQ(result.header.format, Orvex::Stl::StlFormatEnum::Ascii);
       EXPECT_EQ(result.facetCount, 1000u) << windowBytes;
       EXPECT_GT(result.facets.size(), 1u) << windowBytes;
       EXPECT_TRUE(OrvexTest::SameBits(result.Floats(), expected))
@@ -90,12 +90,12 @@ TEST(ReadStlFacets, BinaryRecordsAndColourWordsContinueAcrossWindows) {
       WindowSizeOverride window(windowBytes);
       ReadResult result = ReadStl(file.WidePath(), true, schemaFlag);
       ASSERT_TRUE(result.isRead) << windowBytes;
-      EXPECT_EQ(result.header.format, Orvex::Binary);
+      EXPECT_EQ(result.header.format, Orvex::Stl::StlFormatEnum::Binary);
       EXPECT_EQ(result.facetCount, 1000u);
       EXPECT_GT(result.facets.size(), 1u) << windowBytes;
       EXPECT_TRUE(OrvexTest::SameBits(result.Floats(), expected)) << windowBytes;
       std::vector<std::uint32_t> indices;
-      for (Orvex::FacetColorWord const& word : result.Words()) {
+      for (Orvex::Stl::FacetColorWord const& word : result.Words()) {
         indices.push_back(word.facetIndex);
         EXPECT_EQ(word.word, facets[word.facetIndex].attribute);
       }
@@ -108,7 +108,7 @@ TEST(ReadStlFacets, WindowEndingInsideALineDoesNotStartANewOne) {
   // A line longer than a window: "x", blanks, then facet text that, read
   // whole, is not a facet line. A window boundary in front of "facet" must
   // not turn it into one.
-  const std::uint64_t g = Orvex::Platform::AllocationGranularity();
+  const std::uint64_t g = Orvex::Stl::Platform::AllocationGranularity();
   const std::string facet = "facet normal 1 2 3\nouter loop\nvertex 1 2 3\nvertex 4 5 6\n"
                             "vertex 7 8 9\nendloop\nendfacet\n";
   std::string text = "solid x\n" + facet + "x";
@@ -163,9 +163,9 @@ TEST(ReadStlFacets, AppendsToTheCallersLists) {
   TempFile file(OrvexTest::AsciiStl(NumberedFacets(4)));
   OrvexTest::ReadResult result;
   result.facetCount = 0;
-  ASSERT_TRUE(Orvex::ReadStlFacets(Orvex::UTF16String(file.WidePath()), result.header,
-                                   result.facets, result.facetCount, result.colorWords, true,
-                                   true));
+  ASSERT_TRUE(Orvex::Stl::ReadStlFacets(Orvex::UTF16String(file.WidePath()), result.header,
+                                        result.facets, result.facetCount, result.colorWords, true,
+                                        true));
   EXPECT_EQ(result.facetCount, 4u);
   EXPECT_TRUE(result.header.headerText.empty()); // ASCII keeps no header bytes
   EXPECT_EQ(result.header.declaredFacetCount, 0u);

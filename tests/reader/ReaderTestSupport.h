@@ -17,22 +17,22 @@ namespace OrvexTest {
 // Everything one ReadStlFacets call hands back.
 struct ReadResult {
   bool isRead = false;
-  Orvex::StlHeaderInfo header;
-  Orvex::FacetChunkList facets;
+  Orvex::Stl::StlHeaderInfo header;
+  Orvex::Stl::FacetChunkList facets;
   std::uint64_t facetCount = 0;
-  Orvex::ColorWordChunkList colorWords;
+  Orvex::Stl::ColorWordChunkList colorWords;
 
   // The chunks' floats, joined in list order.
   std::vector<float> Floats() const {
     std::vector<float> all;
-    for (Orvex::FacetChunk const& chunk : facets)
+    for (Orvex::Stl::FacetChunk const& chunk : facets)
       all.insert(all.end(), chunk->begin(), chunk->end());
     return all;
   }
 
-  std::vector<Orvex::FacetColorWord> Words() const {
-    std::vector<Orvex::FacetColorWord> all;
-    for (Orvex::ColorWordChunk const& chunk : colorWords)
+  std::vector<Orvex::Stl::FacetColorWord> Words() const {
+    std::vector<Orvex::Stl::FacetColorWord> all;
+    for (Orvex::Stl::ColorWordChunk const& chunk : colorWords)
       all.insert(all.end(), chunk->begin(), chunk->end());
     return all;
   }
@@ -40,8 +40,9 @@ struct ReadResult {
 
 inline ReadResult ReadStl(std::wstring const& path, bool wantColor = true, bool schemaFlag = true) {
   ReadResult result;
-  result.isRead = Orvex::ReadStlFacets(Orvex::UTF16String(path), result.header, result.facets,
-                                       result.facetCount, result.colorWords, wantColor, schemaFlag);
+  result.isRead =
+      Orvex::Stl::ReadStlFacets(Orvex::UTF16String(path), result.header, result.facets,
+                                result.facetCount, result.colorWords, wantColor, schemaFlag);
   return result;
 }
 
@@ -49,11 +50,11 @@ inline ReadResult ReadStl(std::wstring const& path, bool wantColor = true, bool 
 class WindowSizeOverride {
 public:
   explicit WindowSizeOverride(std::uint64_t windowBytes) {
-    Orvex::SetReadWindowSizeOverride(windowBytes);
+    Orvex::Stl::SetReadWindowSizeOverride(windowBytes);
   }
   WindowSizeOverride(WindowSizeOverride const&) = delete;
   WindowSizeOverride& operator=(WindowSizeOverride const&) = delete;
-  ~WindowSizeOverride() { Orvex::SetReadWindowSizeOverride(0); }
+  ~WindowSizeOverride() { Orvex::Stl::SetReadWindowSizeOverride(0); }
 };
 
 inline std::uint32_t FloatBits(float value) {

@@ -1,7 +1,0 @@
-#include "producer/src/CurrentProducer.h"
-
-namespace Orvex {
-
-STLProducerImpl* CurrentProducer = nullptr;
-
-} // namespace Orvex
