@@ -2,64 +2,22 @@
 
 #include "tools/orvex-stl/FloatText.h"
 
+#include <orvex/UTF16String.h>
+#include <orvex/UTF8String.h>
+
 #include <cmath>
 
 namespace OrvexTool {
 
-namespace {
-
-// Length of the valid UTF-8 sequence at text[i], or 0 when it is invalid
-// (overlong forms, surrogates and code points above U+10FFFF included).
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i);
-  std::size_t length = 0;
-  std::uint32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size())
-    return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0u) != 0x80u)
-      return 0;
-    code = (code << 6) | (byte(i + k) & 0x3Fu);
-  }
-  bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-  bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  if (overlong || surrogate || code > 0x10FFFF)
-    return 0;
-  return length;
-}
-
-} // namespace
-
 std::string JsonWriter::Escape(std::string_view utf8) {
   static const char hex[] = "0123456789abcdef";
+  // The framework's conversion replaces each invalid UTF-8 sequence by U+FFFD.
+  std::string const valid =
+      Orvex::UTF8String(Orvex::UTF16String(Orvex::UTF8String(std::string(utf8)))).Str();
   std::string escaped;
-  escaped.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0x80) {
-      std::size_t length = Utf8SequenceLength(utf8, i);
-      if (length == 0) {
-        escaped += "\\ufffd";
-        ++i;
-      } else {
-        escaped.append(utf8.data() + i, length);
-        i += length;
-      }
-      continue;
-    }
+  escaped.reserve(valid.size());
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(valid[i]);
     switch (c) {
     case '"':
       escaped += "\\\"";
@@ -91,7 +49,6 @@ std::string JsonWriter::Escape(std::string_view utf8) {
         escaped += static_cast<char>(c);
       }
     }
-    ++i;
   }
   return escaped;
 }
