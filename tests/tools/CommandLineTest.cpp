@@ -98,11 +98,15 @@ TEST_F(CommandLineTest, OptionFormsAndPlacesGiveTheSameExport) {
 }
 
 TEST_F(CommandLineTest, OptionsMayPrecedeTheFileAndDoubleDashEndsThem) {
-  ProcessResult before = RunTool({"dump", "--unit", "12", "--no-color", "missing.stl"});
+  ProcessResult before =
+      RunTool({"dump", "--unit", "12", "--no-color", ORVEX_EXAMPLES_DIR "/cube.stl"});
   EXPECT_EQ(before.exitCode, 0) << before.err;
+  EXPECT_NE(before.out.find("\"unit\": 12"), std::string::npos) << before.out;
+  // After "--" a dash is part of the (here missing) file's name.
   ProcessResult dashed = RunTool({"dump", "--", "--not-an-option.stl"});
-  EXPECT_EQ(dashed.exitCode, 0) << dashed.err;
+  EXPECT_EQ(dashed.exitCode, 1) << dashed.err;
   EXPECT_NE(dashed.out.find("\"--not-an-option.stl\""), std::string::npos) << dashed.out;
+  EXPECT_EQ(dashed.err, "orvex-stl: --not-an-option.stl: No such file or directory\n");
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace OrvexToolTest {
 namespace {
 
@@ -21,6 +23,11 @@ std::uint64_t AssimpCount(std::string const& report, std::string const& label) {
   return std::stoull(report.substr(at + 1 + label.size()));
 }
 
+// The corpus files that are well-formed STL without a facet.
+const std::set<std::string> kStlWithoutFacets = {
+    "gmio/solid_anonymous_empty.stla", "openscad/empty2.stl", "trimesh/empty.stl",
+    "trimesh/stl_empty_ascii.stl", "trimesh/stl_empty_bin.stl"};
+
 class CorpusTest : public ::testing::TestWithParam<CorpusFile> {
 protected:
   void SetUp() override {
@@ -34,14 +41,23 @@ protected:
 TEST_P(CorpusTest, DumpInfoAndExportAgreeWithTheManifestAndAnIndependentReader) {
   std::uint64_t const expected = OrvexTest::ExpectedFacetCount(GetParam());
 
+  // Without facets, only a well-formed STL file that holds none is a success.
+  int const status = expected > 0 || kStlWithoutFacets.count(GetParam().path) > 0 ? 0 : 1;
   ProcessResult dump = RunTool({"dump", Input()});
-  ASSERT_EQ(dump.exitCode, 0) << dump.err;
+  ASSERT_EQ(dump.exitCode, status) << dump.err;
   EXPECT_EQ(JsonField(dump.out, "mesh") == std::string("null"), expected == 0)
       << dump.out.substr(0, 600);
+  EXPECT_EQ(dump.err.empty(), expected > 0) << dump.err;
 
   ProcessResult info = RunTool({"info", Input(), "--json"});
-  ASSERT_EQ(info.exitCode, 0) << info.err;
+  ASSERT_EQ(info.exitCode, status) << info.err;
   ASSERT_EQ(JsonField(info.out, "polygons"), std::to_string(expected));
+
+  // check follows the reader's rules without its parsers: it must read what the reader reads.
+  ProcessResult check = RunTool({"check", Input()});
+  EXPECT_EQ(check.err, "");
+  EXPECT_NE(check.out.find(", " + std::to_string(expected) + " read"), std::string::npos)
+      << check.out.substr(0, 200);
   if (expected == 0)
     return;
   std::string const vertices = JsonField(info.out, "vertices").value_or("");

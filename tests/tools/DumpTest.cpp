@@ -104,12 +104,14 @@ TEST_F(DumpTest, NonFiniteCoordinatesBecomeStrings) {
     EXPECT_NE(result.out.find(text), std::string::npos) << text << "\n" << result.out;
 }
 
-// A file that cannot be opened is no error for the host: file and part, no mesh.
+// A file that cannot be opened is no error for the host: file and part, no
+// mesh. The tool still says why and fails.
 TEST_F(DumpTest, MissingFileGivesTheFileAndPartWithoutMesh) {
   TempDir dir;
   std::string const path = dir.Path() + "/Absent.STL";
   ProcessResult result = RunTool({"dump", path});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
+  ASSERT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_EQ(result.err, "orvex-stl: " + path + ": No such file or directory\n");
   EXPECT_NE(result.out.find("\"root\": \"absent.stl\""), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("\"children\": [\"Part.absent.stl\"]"), std::string::npos);
   EXPECT_NE(result.out.find("\"mesh\": null"), std::string::npos);
@@ -121,7 +123,7 @@ TEST_F(DumpTest, NamesAreEscapedAsJsonStrings) {
   TempDir dir;
   std::string const name = std::string("q\"b\\s\x01t\tn") + "\xff.stl";
   ProcessResult result = RunTool({"dump", dir.Path() + "/" + name});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
+  ASSERT_EQ(result.exitCode, 1) << result.err; // no such file
   // The backslash separates path elements, so the id starts after it.
   EXPECT_NE(result.out.find("\"root\": \"s\\u0001t\\tn\xEF\xBF\xBD.stl\""), std::string::npos)
       << result.out;

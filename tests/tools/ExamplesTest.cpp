@@ -57,7 +57,7 @@ TEST_F(ExamplesTest, EachExampleShowsWhatItIsThereFor) {
     if (example.volume != nullptr) {
       EXPECT_EQ(JsonField(info.out, "volume"), example.volume);
     }
-    EXPECT_EQ(JsonField(info.out, "hint") != std::string("null"), example.hint);
+    EXPECT_EQ(JsonField(info.out, "hints") != std::string("[]"), example.hint);
   }
 }
 

@@ -152,7 +152,7 @@ struct Refusal {
 // Every refused export fails with status 1, says why, leaves an existing
 // output file as it was, and leaves no temporary file behind.
 TEST_F(ExportTest, RefusedExportsChangeNothing) {
-  TempFile empty("solid none\nendsolid none\n");
+  TempFile notStl("PK\x03\x04 an archive, not a mesh");
   std::string const input = Out("in.stl");
   std::ofstream(input, std::ios::binary) << AsciiStl(BoxFacets({0, 0, 0}, {1, 1, 1}));
   fs::create_directory(Out("folder.ply"));
@@ -162,8 +162,8 @@ TEST_F(ExportTest, RefusedExportsChangeNothing) {
       {"output is the input", input, input, "over itself"},
       {"output is the input, spelled differently", input, dir.Path() + "/./sub/../in.stl",
        "over itself"},
-      {"input yields no mesh", empty.Path(), Out("kept.ply"), "no mesh"},
-      {"input missing", Out("absent.stl"), Out("kept.ply"), "no mesh"},
+      {"input is not STL", notStl.Path(), Out("kept.ply"), "not an STL file"},
+      {"input missing", Out("absent.stl"), Out("kept.ply"), "No such file or directory"},
       {"output folder missing", input, Out("no/such/x.ply"), "cannot write"},
       {"output is a folder", input, Out("folder.ply"), "cannot write"},
   };
@@ -177,6 +177,58 @@ TEST_F(ExportTest, RefusedExportsChangeNothing) {
     EXPECT_EQ(ReadFileBytes(Out("kept.ply")), "kept");
     EXPECT_TRUE(fs::is_empty(Out("folder.ply")));
   }
+}
+
+// What export says it wrote, colour included, and the colour hints info
+// gives: words of 0 read as opaque black, words of 0x2020 as a dark blue.
+TEST_F(ExportTest, SaysWhatColourItWroteAndHintsAtWordsThatAreNoColour) {
+  struct HintCase {
+    const char* why;
+    std::uint16_t word;
+    std::vector<std::string> extra;
+    const char* summary;
+    const char* hint; // null: no hint line
+  };
+  const HintCase cases[] = {
+      {"all words 0",
+       0,
+       {},
+       "12 polygons, one colour 0,0,0,255\n",
+       "hint: every attribute word is 0, which colour schema 0 reads as opaque black"},
+      {"all words two spaces",
+       0x2020,
+       {},
+       "12 polygons, one colour 0,8,65,255\n",
+       "hint: every attribute word is 0x2020 (two ASCII spaces), padding rather than colour"},
+      {"read without colour", 0, {"--no-color"}, "12 polygons, no colour\n", nullptr},
+  };
+  for (HintCase const& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempFile stl(BinaryStl(
+        BoxFacets({0, 0, 0}, {1, 1, 1}, {c.word, c.word, c.word, c.word, c.word, c.word})));
+    std::vector<std::string> args = {"export", stl.Path(), "-o", Out("box.ply")};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    ProcessResult result = RunTool(args);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find(c.summary), std::string::npos) << result.out;
+    if (c.hint != nullptr)
+      EXPECT_NE(result.out.find(c.hint), std::string::npos) << result.out;
+    else
+      EXPECT_EQ(result.out.find("hint"), std::string::npos) << result.out;
+  }
+}
+
+// A readable STL file without facets exports as an empty mesh, and says so.
+TEST_F(ExportTest, AnSTLFileWithoutFacetsWritesAnEmptyMesh) {
+  TempFile empty("solid none\nendsolid none\n");
+  ProcessResult result = RunTool({"export", empty.Path(), "-o", Out("empty.ply")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("an STL file with no facet"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("0 vertices, 0 normals, 0 polygons, no colour"), std::string::npos)
+      << result.out;
+  std::string const ply = ReadFileBytes(Out("empty.ply"));
+  EXPECT_NE(ply.find("element vertex 0\n"), std::string::npos) << ply;
+  EXPECT_NE(ply.find("element face 0\n"), std::string::npos) << ply;
 }
 
 // A file-size limit kills the writer part-way (SIGXFSZ): the output name

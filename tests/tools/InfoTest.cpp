@@ -54,9 +54,10 @@ struct SolidCase {
   const char* closed;
   const char* volume;
   const char* degenerate;
+  const char* sameDirectionEdges;
 };
 
-TEST_F(InfoTest, ClosednessVolumeAndDegeneratePolygons) {
+TEST_F(InfoTest, ClosednessOrientationVolumeAndDegeneratePolygons) {
   // A 2 x 3 x 4 box far from the origin: volume 24 whatever the offset.
   auto const box = BoxFacets({100, 200, 300}, {102, 203, 304});
   auto open = box;
@@ -70,12 +71,17 @@ TEST_F(InfoTest, ClosednessVolumeAndDegeneratePolygons) {
     for (int k = 0; k < 3; ++k)
       std::swap(facet.values[static_cast<std::size_t>(6 + k)],
                 facet.values[static_cast<std::size_t>(9 + k)]);
+  auto oneFlipped = box; // each of its three edges now runs as its neighbour's does
+  for (int k = 0; k < 3; ++k)
+    std::swap(oneFlipped[0].values[static_cast<std::size_t>(6 + k)],
+              oneFlipped[0].values[static_cast<std::size_t>(9 + k)]);
   const SolidCase cases[] = {
-      {"closed box", box, "true", "24", "0"},
-      {"one facet missing", open, "false", "null", "0"},
-      {"closed box plus a point facet", withPoint, "true", "24", "1"},
-      {"open box plus a sliver", withSliver, "false", "null", "1"},
-      {"facets wound inward: negative volume", inverted, "true", "-24", "0"},
+      {"closed box", box, "true", "24", "0", "0"},
+      {"one facet missing", open, "false", "null", "0", "0"},
+      {"closed box plus a point facet", withPoint, "true", "24", "1", "0"},
+      {"open box plus a sliver", withSliver, "false", "null", "1", "0"},
+      {"facets wound inward: negative volume", inverted, "true", "-24", "0", "0"},
+      {"one facet wound against the rest: no volume", oneFlipped, "false", "null", "0", "3"},
   };
   for (SolidCase const& solid : cases) {
     SCOPED_TRACE(solid.why);
@@ -84,7 +90,15 @@ TEST_F(InfoTest, ClosednessVolumeAndDegeneratePolygons) {
     EXPECT_EQ(Field(json, "closed"), solid.closed);
     EXPECT_EQ(Field(json, "volume"), solid.volume);
     EXPECT_EQ(Field(json, "degeneratePolygons"), solid.degenerate);
+    EXPECT_EQ(Field(json, "sameDirectionEdges"), solid.sameDirectionEdges);
   }
+  TempFile flipped(AsciiStl(oneFlipped));
+  ProcessResult text = RunTool({"info", flipped.Path()});
+  EXPECT_NE(text.out.find("\nclosed      no: orientation inconsistent (3 edges shared by two "
+                          "polygons in the same direction)\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_EQ(text.out.find("\nvolume"), std::string::npos) << text.out;
   TempFile stl(AsciiStl(box));
   EXPECT_EQ(Field(InfoJson(stl.Path()), "surfaceArea"), "52");
 }
@@ -97,15 +111,15 @@ TEST_F(InfoTest, AllZeroWordsGetAHintNamingNoColor) {
   ASSERT_EQ(text.exitCode, 0) << text.err;
   EXPECT_NE(text.out.find("uniform, 1 style: 0,0,0,255 (12 polygons)"), std::string::npos)
       << text.out;
-  std::size_t hint = text.out.find("hint: ");
+  std::size_t hint = text.out.find("\nhint        every attribute word is 0");
   ASSERT_NE(hint, std::string::npos) << text.out;
   EXPECT_NE(text.out.find("--no-color", hint), std::string::npos);
-  EXPECT_NE(Field(InfoJson(stl.Path()), "hint"), "null");
+  EXPECT_NE(Field(InfoJson(stl.Path()), "hints"), "[]");
 
   ProcessResult plain = RunTool({"info", stl.Path(), "--no-color"});
   EXPECT_EQ(plain.out.find("hint"), std::string::npos) << plain.out;
   EXPECT_NE(plain.out.find("colour      none"), std::string::npos) << plain.out;
-  EXPECT_EQ(Field(InfoJson(stl.Path(), {"--no-color"}), "hint"), "null");
+  EXPECT_EQ(Field(InfoJson(stl.Path(), {"--no-color"}), "hints"), "[]");
 }
 
 TEST_F(InfoTest, PerFacetColoursListTheMostUsedFirst) {
@@ -116,7 +130,7 @@ TEST_F(InfoTest, PerFacetColoursListTheMostUsedFirst) {
   std::string const json = InfoJson(stl.Path());
   EXPECT_EQ(Field(json, "mode"), "\"per-facet\"");
   EXPECT_EQ(Field(json, "styles"), "3");
-  EXPECT_EQ(Field(json, "hint"), "null");
+  EXPECT_EQ(Field(json, "hints"), "[]");
   std::size_t first = json.find("\"rgba\": [255, 0, 0, 255], \"polygons\": 6");
   std::size_t second = json.find("\"rgba\": [0, 255, 0, 255], \"polygons\": 4");
   std::size_t third = json.find("\"rgba\": [0, 0, 255, 255], \"polygons\": 2");
@@ -129,8 +143,10 @@ TEST_F(InfoTest, AFileWithoutMeshIsReportedPlainly) {
   TempFile stl("solid empty\nendsolid empty\n");
   ProcessResult text = RunTool({"info", stl.Path()});
   ASSERT_EQ(text.exitCode, 0) << text.err;
-  EXPECT_NE(text.out.find("mesh        none"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("mesh        none: an STL file with no facet"), std::string::npos)
+      << text.out;
   std::string const json = InfoJson(stl.Path());
+  EXPECT_EQ(Field(json, "reason"), "\"an STL file with no facet (an ASCII solid with no facet)\"");
   EXPECT_EQ(Field(json, "mesh"), "null");
   EXPECT_EQ(Field(json, "polygons"), "0");
   EXPECT_EQ(Field(json, "boundingBox"), "null");
@@ -163,7 +179,8 @@ TEST_F(InfoTest, JsonHasEveryDocumentedKey) {
                           "surfaceArea", "closed",
                           "volume",      "degeneratePolygons",
                           "loadSeconds", "peakMemoryBytes",
-                          "hint",        "events"})
+                          "hints",       "events",
+                          "reason",      "sameDirectionEdges"})
     EXPECT_TRUE(JsonField(json, key).has_value()) << key;
   EXPECT_NE(Field(json, "peakMemoryBytes"), "0");
 }

@@ -62,6 +62,13 @@ const CommandSpec kCommands[] = {
     {"export", CommandKind::Export, kLoadOptions | kOutput | kQuiet, "export FILE -o OUT [options]",
      "write the welded mesh as OUT.ply (binary) or OUT.obj (with OUT.mtl\n"
      "beside it when the mesh has styles)"},
+    {"check", CommandKind::Check, kLoadOptions | kJson | kQuiet, "check FILE [options]",
+     "list, by line or record, everything that makes the producer's result\n"
+     "differ from what a lenient reader takes: each dropped facet and the\n"
+     "rule that dropped it, non-numbers, size and count mismatches, padding\n"
+     "in attribute words, non-finite values, normals against the winding,\n"
+     "degenerate facets; exit status 0 when nothing is found, 1 when\n"
+     "something is"},
 };
 
 struct UnitName {

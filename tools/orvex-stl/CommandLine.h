@@ -14,7 +14,7 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-enum class CommandKind { Help, Version, Dump, Info, Export };
+enum class CommandKind { Help, Version, Dump, Info, Export, Check };
 
 // What the host sets in STLProducerOptions; an option left unset keeps the
 // options' own default.
@@ -30,7 +30,7 @@ struct ToolCommand {
   std::string helpTopic;
   std::string inputPath;  // UTF-8, as given
   std::string outputPath; // export only
-  bool json = false;      // info only
+  bool json = false;      // info and check
   bool quiet = false;     // no progress line during the load
   LoadSettings settings;
 };

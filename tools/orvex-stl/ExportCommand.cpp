@@ -1,7 +1,9 @@
 #include "tools/orvex-stl/ExportCommand.h"
 
 #include "tools/orvex-stl/AtomicOutputFile.h"
+#include "tools/orvex-stl/ColorHints.h"
 #include "tools/orvex-stl/MeshData.h"
+#include "tools/orvex-stl/NoMeshReport.h"
 #include "tools/orvex-stl/ObjWriter.h"
 #include "tools/orvex-stl/PlyWriter.h"
 #include "tools/orvex-stl/ProducerSession.h"
@@ -47,9 +49,16 @@ void RefuseInputAsOutput(std::string const& input, std::string const& output) {
     throw std::runtime_error("refusing to export '" + input + "' over itself ('" + output + "')");
 }
 
+std::string Plural(std::uint64_t count, const char* word, const char* plural = nullptr) {
+  return std::to_string(count) + " " +
+         (count == 1          ? word
+          : plural != nullptr ? plural
+                              : std::string(word) + "s");
+}
+
 } // namespace
 
-void RunExport(ToolCommand const& command, std::ostream& out) {
+int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) {
   RefuseInputAsOutput(command.inputPath, command.outputPath);
   OutputFormat const format = FormatOf(command.outputPath);
   fs::path const mtlPath = fs::path(command.outputPath).replace_extension(".mtl");
@@ -57,11 +66,13 @@ void RunExport(ToolCommand const& command, std::ostream& out) {
     RefuseInputAsOutput(command.inputPath, mtlPath.string());
 
   ProducerSession session(command.inputPath, command.settings, !command.quiet);
-  if (session.Mesh() == nullptr)
-    throw std::runtime_error("'" + command.inputPath +
-                             "' yields no mesh (missing, unreadable, empty, not STL, or no "
-                             "facet); nothing was written");
-  MeshData const mesh = ReadMeshData(session.Producer(), *session.Mesh());
+  auto const noMesh = DiagnoseSession(session, command.inputPath);
+  if (noMesh && !noMesh->IsReadableStl()) {
+    err << "orvex-stl: " << command.inputPath << ": " << noMesh->reason
+        << "; nothing was written\n";
+    return 1;
+  }
+  MeshData const mesh = noMesh ? MeshData{} : ReadMeshData(session.Producer(), *session.Mesh());
 
   std::string written = command.outputPath;
   if (format == OutputFormat::Ply) {
@@ -85,8 +96,14 @@ void RunExport(ToolCommand const& command, std::ostream& out) {
     }
     obj.Publish();
   }
-  out << "wrote " << written << ": " << mesh.vertices.size() << " vertices, " << mesh.normals.size()
-      << " normals, " << mesh.PolygonCount() << " polygons, " << mesh.palette.size() << " styles\n";
+  if (noMesh)
+    out << command.inputPath << ": " << noMesh->reason << "; wrote an empty mesh\n";
+  out << "wrote " << written << ": " << Plural(mesh.vertices.size(), "vertex", "vertices") << ", "
+      << Plural(mesh.normals.size(), "normal") << ", " << Plural(mesh.PolygonCount(), "polygon")
+      << ", " << ColorSummary(mesh) << "\n";
+  for (std::string const& hint : ColorHints(command.inputPath, session.Options(), mesh))
+    out << "hint: " << hint << '\n';
+  return 0;
 }
 
 } // namespace OrvexTool

@@ -10,9 +10,12 @@ namespace OrvexTool {
 // as PLY or OBJ by the output's extension (case ignored); an OBJ of a mesh
 // with styles gets a .mtl of the same stem beside it. Every file appears
 // whole or not at all (AtomicOutputFile). Prints one line naming what was
-// written. Throws std::runtime_error, before anything is written, for an
-// unknown extension, an output that is the input file, or an input that
-// yields no mesh; and when an output cannot be written.
-void RunExport(ToolCommand const& command, std::ostream& out);
+// written and the colour it carries, then the colour hints (ColorHints). A
+// readable STL file without facets is written as an empty mesh. An input
+// that cannot be read as STL gets its reason on `err`, nothing is written,
+// and the result is 1; otherwise 0. Throws std::runtime_error, before
+// anything is written, for an unknown extension or an output that is the
+// input file, and when an output cannot be written.
+int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err);
 
 } // namespace OrvexTool

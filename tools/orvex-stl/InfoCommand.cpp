@@ -1,5 +1,6 @@
 #include "tools/orvex-stl/InfoCommand.h"
 
+#include "tools/orvex-stl/ColorHints.h"
 #include "tools/orvex-stl/FloatText.h"
 #include "tools/orvex-stl/HumanUnits.h"
 #include "tools/orvex-stl/JsonWriter.h"
@@ -7,8 +8,9 @@
 #include "tools/orvex-stl/MeshStatistics.h"
 
 #include <cstdio>
-#include <optional>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace OrvexTool {
 
@@ -20,16 +22,23 @@ constexpr std::size_t kMostUsedShown = 5;
 
 // Everything info prints, gathered once for both layouts.
 struct InfoReport {
+  ProducerSession const* session = nullptr;
+  ToolCommand const* command = nullptr;
+  std::optional<OrvexDiagnosis::NoMeshDiagnosis> noMesh;
   std::optional<MeshData> mesh;
   MeshStatistics stats;
   std::string colorMode = "none";
   std::size_t styleCount = 0;
-  bool blackFromZeroWords = false;
+  std::vector<std::string> hints;
   std::uint64_t peakBytes = 0;
 };
 
-InfoReport Gather(ProducerSession& session) {
+InfoReport Gather(ProducerSession& session, ToolCommand const& command,
+                  std::optional<OrvexDiagnosis::NoMeshDiagnosis> const& noMesh) {
   InfoReport report;
+  report.session = &session;
+  report.command = &command;
+  report.noMesh = noMesh;
   report.styleCount = session.Styles().size();
   if (session.Mesh() != nullptr) {
     report.mesh = ReadMeshData(session.Producer(), *session.Mesh());
@@ -39,20 +48,11 @@ InfoReport Gather(ProducerSession& session) {
       report.colorMode = "uniform";
     else if (usage.size() > 1)
       report.colorMode = "per-facet";
-    // Under schema 0 a word of 0 reads as opaque black; with every word 0
-    // the whole file comes out in that one colour.
-    Orvex::STLProducerOptions const& options = session.Options();
-    report.blackFromZeroWords =
-        options.WantColor() && options.ColorSchema() == 0 && usage.size() == 1 &&
-        report.mesh->palette[usage[0].paletteIndex].color == Orvex::Color(0, 0, 0, 255);
+    report.hints = ColorHints(command.inputPath, session.Options(), *report.mesh);
   }
   report.peakBytes = session.PeakBytesAfterLoad();
   return report;
 }
-
-std::string const kHint = "the file came out as one opaque black colour, which is what attribute "
-                          "words of 0 give (most exporters write 0 without meaning a colour); "
-                          "--no-color reads it without colour";
 
 std::string RgbaText(Orvex::Color const& color) {
   return std::to_string(color.Red()) + "," + std::to_string(color.Green()) + "," +
@@ -71,214 +71,300 @@ std::string PointText(std::array<double, 3> const& point) {
          ")";
 }
 
-std::string Plural(std::uint64_t count, const char* word) {
-  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
-
-void Line(std::ostream& out, const char* label, std::string const& text) {
-  char padded[16];
-  std::snprintf(padded, sizeof padded, "%-12s", label);
-  out << padded << text << '\n';
+std::string Plural(std::uint64_t count, const char* word, const char* plural = nullptr) {
+  return std::to_string(count) + " " +
+         (count == 1          ? word
+          : plural != nullptr ? plural
+                              : std::string(word) + "s");
 }
 
 std::string QuotedId(Orvex::UTF8String const& id) {
   return "\"" + JsonWriter::Escape(id.Str()) + "\"";
 }
 
-void WriteText(ProducerSession const& session, ToolCommand const& command, InfoReport const& report,
-               std::ostream& out) {
-  Line(out, "file", command.inputPath);
-  std::string ids =
-      "root " + QuotedId(session.RootIdText().c_str()) + ", file " + QuotedId(session.File().Id());
-  if (session.Part() != nullptr)
-    ids += ", part " + QuotedId(session.Part()->Id());
-  if (session.Mesh() != nullptr)
-    ids += ", mesh " + QuotedId(session.Mesh()->Id());
-  Line(out, "ids", ids);
-  for (Orvex::FileEvent const& event : session.Events())
-    Line(out, "reported", Orvex::UTF8String(event.path).Str() + ": " + event.message.Str());
-
-  std::string const load =
-      DurationText(session.LoadSeconds()) + ", peak memory " + ByteSizeText(report.peakBytes);
-  if (!report.mesh) {
-    Line(out, "mesh", "none: the file is missing, unreadable, empty, not STL, or holds no facet");
-    Line(out, "load", load);
-    return;
-  }
-  MeshData const& mesh = *report.mesh;
-  MeshStatistics const& stats = report.stats;
-  Line(out, "polygons", std::to_string(mesh.PolygonCount()));
-  Line(out, "vertices", std::to_string(mesh.vertices.size()) + " unique");
-  Line(out, "normals", std::to_string(mesh.normals.size()) + " unique");
-
-  std::string color = report.colorMode;
-  if (!stats.colorUsage.empty()) {
-    color += ", " + Plural(report.styleCount, "style");
-    color += stats.colorUsage.size() == 1 ? ": " : "; most used ";
-    for (std::size_t i = 0; i < stats.colorUsage.size() && i < kMostUsedShown; ++i) {
-      ColorUsage const& usage = stats.colorUsage[i];
-      color += (i > 0 ? ", " : "") + RgbaText(mesh.palette[usage.paletteIndex].color) + " (" +
-               Plural(usage.polygonCount, "polygon") + ")";
-    }
-  }
-  Line(out, "colour", color);
-
-  if (stats.hasBounds) {
-    std::string size;
-    for (int axis = 0; axis < 3; ++axis)
-      size += (axis > 0 ? " x " : "") + Number(stats.boundsMax[axis] - stats.boundsMin[axis]);
-    Line(out, "bounds",
-         PointText(stats.boundsMin) + " to " + PointText(stats.boundsMax) + ", size " + size);
-  } else {
-    Line(out, "bounds", "none: no vertex has three finite coordinates");
-  }
-  if (stats.nonFiniteVertices > 0)
-    Line(out, "non-finite", Plural(stats.nonFiniteVertices, "vertex") + " left out of the bounds");
-  Line(out, "area", Number(stats.surfaceArea));
-  Line(out, "closed",
-       stats.closed ? "yes: every edge is shared by exactly two polygons"
-                    : "no: some edge is not shared by exactly two polygons");
-  if (stats.closed)
-    Line(out, "volume",
-         Number(stats.volume) + (stats.volume < 0 ? " (the polygons face inward)" : ""));
-  Line(out, "degenerate", Plural(stats.degeneratePolygons, "polygon"));
-  Line(out, "load", load);
-  if (report.blackFromZeroWords)
-    out << "hint: " << kHint << '\n';
-}
-
-void OptionalId(JsonWriter& json, const char* key, Orvex::IObject const* object) {
-  json.Key(key);
+void OptionalId(JsonWriter& json, Orvex::IObject const* object) {
   if (object != nullptr)
     json.String(object->Id().Str());
   else
     json.Null();
 }
 
-void WriteJson(ProducerSession const& session, ToolCommand const& command, InfoReport const& report,
-               std::ostream& out) {
+using Lines = std::vector<std::string>;
+
+// One item of the report in both layouts: the text lines under `label`
+// (none leaves it out) and the JSON value under `key`. A null label or key
+// keeps the item out of that layout.
+struct InfoField {
+  const char* label;
+  const char* key;
+  std::function<Lines(InfoReport const&)> text;
+  std::function<void(InfoReport const&, JsonWriter&)> json;
+};
+
+// Text lines that exist only with a mesh.
+Lines WithMesh(InfoReport const& report, std::string const& line) {
+  return report.mesh ? Lines{line} : Lines{};
+}
+
+std::vector<InfoField> const& Fields() {
+  static const std::vector<InfoField> fields = {
+      {"file", "file", [](InfoReport const& r) { return Lines{r.command->inputPath}; },
+       [](InfoReport const& r, JsonWriter& json) { json.String(r.command->inputPath); }},
+      {"ids", "ids",
+       [](InfoReport const& r) {
+         ProducerSession const& s = *r.session;
+         std::string ids =
+             "root " + QuotedId(s.RootIdText().c_str()) + ", file " + QuotedId(s.File().Id());
+         if (s.Part() != nullptr)
+           ids += ", part " + QuotedId(s.Part()->Id());
+         if (s.Mesh() != nullptr)
+           ids += ", mesh " + QuotedId(s.Mesh()->Id());
+         return Lines{ids};
+       },
+       [](InfoReport const& r, JsonWriter& json) {
+         ProducerSession const& s = *r.session;
+         json.BeginObject(Layout::Inline);
+         json.Key("root");
+         json.String(s.RootIdText());
+         json.Key("file");
+         json.String(s.File().Id().Str());
+         json.Key("part");
+         OptionalId(json, s.Part());
+         json.Key("mesh");
+         OptionalId(json, s.Mesh());
+         json.EndObject();
+       }},
+      {nullptr, "options", nullptr,
+       [](InfoReport const& r, JsonWriter& json) {
+         Orvex::STLProducerOptions const& options = r.session->Options();
+         json.BeginObject(Layout::Inline);
+         json.Key("wantColor");
+         json.Bool(options.WantColor());
+         json.Key("colorSchema");
+         json.Int(options.ColorSchema());
+         json.Key("unitType");
+         json.Int(options.UnitType());
+         json.EndObject();
+       }},
+      {"reported", "events",
+       [](InfoReport const& r) {
+         Lines lines;
+         for (Orvex::FileEvent const& event : r.session->Events())
+           lines.push_back(Orvex::UTF8String(event.path).Str() + ": " + event.message.Str());
+         return lines;
+       },
+       [](InfoReport const& r, JsonWriter& json) {
+         json.BeginArray();
+         for (Orvex::FileEvent const& event : r.session->Events()) {
+           json.BeginObject(Layout::Inline);
+           json.Key("path");
+           json.String(Orvex::UTF8String(event.path).Str());
+           json.Key("message");
+           json.String(event.message.Str());
+           json.Key("code");
+           json.Int(event.code);
+           json.EndObject();
+         }
+         json.EndArray();
+       }},
+      {"mesh", "reason",
+       [](InfoReport const& r) { return r.noMesh ? Lines{"none: " + r.noMesh->reason} : Lines{}; },
+       [](InfoReport const& r, JsonWriter& json) {
+         if (r.noMesh)
+           json.String(r.noMesh->reason);
+         else
+           json.Null();
+       }},
+      {"polygons", "polygons",
+       [](InfoReport const& r) {
+         return WithMesh(r, r.mesh ? std::to_string(r.mesh->PolygonCount()) : "");
+       },
+       [](InfoReport const& r, JsonWriter& json) {
+         json.UInt(r.mesh ? r.mesh->PolygonCount() : 0);
+       }},
+      {"vertices", "vertices",
+       [](InfoReport const& r) {
+         return WithMesh(r, r.mesh ? std::to_string(r.mesh->vertices.size()) + " unique" : "");
+       },
+       [](InfoReport const& r, JsonWriter& json) {
+         json.UInt(r.mesh ? r.mesh->vertices.size() : 0);
+       }},
+      {"normals", "normals",
+       [](InfoReport const& r) {
+         return WithMesh(r, r.mesh ? std::to_string(r.mesh->normals.size()) + " unique" : "");
+       },
+       [](InfoReport const& r, JsonWriter& json) {
+         json.UInt(r.mesh ? r.mesh->normals.size() : 0);
+       }},
+      {"colour", "color",
+       [](InfoReport const& r) {
+         if (!r.mesh)
+           return Lines{};
+         std::string color = r.colorMode;
+         auto const& usage = r.stats.colorUsage;
+         if (!usage.empty()) {
+           color += ", " + Plural(r.styleCount, "style");
+           color += usage.size() == 1 ? ": " : "; most used ";
+           for (std::size_t i = 0; i < usage.size() && i < kMostUsedShown; ++i)
+             color += (i > 0 ? ", " : "") + RgbaText(r.mesh->palette[usage[i].paletteIndex].color) +
+                      " (" + Plural(usage[i].polygonCount, "polygon") + ")";
+         }
+         return Lines{color};
+       },
+       [](InfoReport const& r, JsonWriter& json) {
+         json.BeginObject();
+         json.Key("mode");
+         json.String(r.colorMode);
+         json.Key("styles");
+         json.UInt(r.styleCount);
+         json.Key("mostUsed");
+         json.BeginArray();
+         auto const& usage = r.stats.colorUsage;
+         for (std::size_t i = 0; i < usage.size() && i < kMostUsedShown; ++i) {
+           PaletteEntry const& entry = r.mesh->palette[usage[i].paletteIndex];
+           json.BeginObject(Layout::Inline);
+           json.Key("id");
+           json.String(entry.styleId);
+           json.Key("rgba");
+           json.BeginArray(Layout::Inline);
+           json.Int(entry.color.Red());
+           json.Int(entry.color.Green());
+           json.Int(entry.color.Blue());
+           json.Int(entry.color.Alpha());
+           json.EndArray();
+           json.Key("polygons");
+           json.UInt(usage[i].polygonCount);
+           json.EndObject();
+         }
+         json.EndArray();
+         json.EndObject();
+       }},
+      {"bounds", "boundingBox",
+       [](InfoReport const& r) {
+         if (!r.mesh)
+           return Lines{};
+         MeshStatistics const& stats = r.stats;
+         if (!stats.hasBounds)
+           return Lines{"none: no vertex has three finite coordinates"};
+         std::string size;
+         for (int axis = 0; axis < 3; ++axis)
+           size += (axis > 0 ? " x " : "") + Number(stats.boundsMax[axis] - stats.boundsMin[axis]);
+         return Lines{PointText(stats.boundsMin) + " to " + PointText(stats.boundsMax) + ", size " +
+                      size};
+       },
+       [](InfoReport const& r, JsonWriter& json) {
+         if (!r.stats.hasBounds)
+           return json.Null();
+         json.BeginObject(Layout::Inline);
+         std::pair<const char*, std::array<double, 3> const*> const corners[] = {
+             {"min", &r.stats.boundsMin}, {"max", &r.stats.boundsMax}};
+         for (auto const& [key, corner] : corners) {
+           json.Key(key);
+           json.BeginArray(Layout::Inline);
+           for (double value : *corner)
+             json.Float(static_cast<float>(value));
+           json.EndArray();
+         }
+         json.EndObject();
+       }},
+      {"non-finite", "nonFiniteVertices",
+       [](InfoReport const& r) {
+         if (r.stats.nonFiniteVertices == 0)
+           return Lines{};
+         return Lines{Plural(r.stats.nonFiniteVertices, "vertex", "vertices") +
+                      " left out of the bounds"};
+       },
+       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.nonFiniteVertices); }},
+      {"area", "surfaceArea",
+       [](InfoReport const& r) { return WithMesh(r, Number(r.stats.surfaceArea)); },
+       [](InfoReport const& r, JsonWriter& json) { json.Double(r.stats.surfaceArea); }},
+      {"closed", "closed",
+       [](InfoReport const& r) {
+         MeshStatistics const& stats = r.stats;
+         std::string line =
+             stats.closed
+                 ? "yes: every edge is shared by exactly two polygons, in opposite directions"
+                 : "no";
+         if (stats.sameDirectionEdges > 0)
+           line += ": orientation inconsistent (" + Plural(stats.sameDirectionEdges, "edge") +
+                   " shared by two polygons in the same direction)";
+         else if (!stats.closed)
+           line += ": some edge is not shared by exactly two polygons";
+         return WithMesh(r, line);
+       },
+       [](InfoReport const& r, JsonWriter& json) { json.Bool(r.stats.closed); }},
+      {nullptr, "sameDirectionEdges", nullptr,
+       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.sameDirectionEdges); }},
+      {"volume", "volume",
+       [](InfoReport const& r) {
+         if (!r.stats.closed)
+           return Lines{};
+         return Lines{Number(r.stats.volume) +
+                      (r.stats.volume < 0 ? " (the polygons face inward)" : "")};
+       },
+       [](InfoReport const& r, JsonWriter& json) {
+         if (r.stats.closed)
+           json.Double(r.stats.volume);
+         else
+           json.Null();
+       }},
+      {"degenerate", "degeneratePolygons",
+       [](InfoReport const& r) {
+         return WithMesh(r, Plural(r.stats.degeneratePolygons, "polygon"));
+       },
+       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.degeneratePolygons); }},
+      {"load", "loadSeconds",
+       [](InfoReport const& r) {
+         return Lines{DurationText(r.session->LoadSeconds()) + ", peak memory " +
+                      ByteSizeText(r.peakBytes)};
+       },
+       [](InfoReport const& r, JsonWriter& json) { json.Double(r.session->LoadSeconds()); }},
+      {nullptr, "peakMemoryBytes", nullptr,
+       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.peakBytes); }},
+      {"hint", "hints", [](InfoReport const& r) { return r.hints; },
+       [](InfoReport const& r, JsonWriter& json) {
+         json.BeginArray();
+         for (std::string const& hint : r.hints)
+           json.String(hint);
+         json.EndArray();
+       }},
+  };
+  return fields;
+}
+
+void WriteText(InfoReport const& report, std::ostream& out) {
+  for (InfoField const& field : Fields()) {
+    if (field.label == nullptr)
+      continue;
+    for (std::string const& line : field.text(report)) {
+      char padded[16];
+      std::snprintf(padded, sizeof padded, "%-12s", field.label);
+      out << padded << line << '\n';
+    }
+  }
+}
+
+void WriteJson(InfoReport const& report, std::ostream& out) {
   JsonWriter json(out);
   json.BeginObject();
-  json.Key("file");
-  json.String(command.inputPath);
-  json.Key("ids");
-  json.BeginObject(Layout::Inline);
-  json.Key("root");
-  json.String(session.RootIdText());
-  json.Key("file");
-  json.String(session.File().Id().Str());
-  OptionalId(json, "part", session.Part());
-  OptionalId(json, "mesh", session.Mesh());
-  json.EndObject();
-
-  Orvex::STLProducerOptions const& options = session.Options();
-  json.Key("options");
-  json.BeginObject(Layout::Inline);
-  json.Key("wantColor");
-  json.Bool(options.WantColor());
-  json.Key("colorSchema");
-  json.Int(options.ColorSchema());
-  json.Key("unitType");
-  json.Int(options.UnitType());
-  json.EndObject();
-
-  MeshStatistics const& stats = report.stats;
-  json.Key("polygons");
-  json.UInt(report.mesh ? report.mesh->PolygonCount() : 0);
-  json.Key("vertices");
-  json.UInt(report.mesh ? report.mesh->vertices.size() : 0);
-  json.Key("normals");
-  json.UInt(report.mesh ? report.mesh->normals.size() : 0);
-
-  json.Key("color");
-  json.BeginObject();
-  json.Key("mode");
-  json.String(report.colorMode);
-  json.Key("styles");
-  json.UInt(report.styleCount);
-  json.Key("mostUsed");
-  json.BeginArray();
-  for (std::size_t i = 0; i < stats.colorUsage.size() && i < kMostUsedShown; ++i) {
-    ColorUsage const& usage = stats.colorUsage[i];
-    PaletteEntry const& entry = report.mesh->palette[usage.paletteIndex];
-    json.BeginObject(Layout::Inline);
-    json.Key("id");
-    json.String(entry.styleId);
-    json.Key("rgba");
-    json.BeginArray(Layout::Inline);
-    json.Int(entry.color.Red());
-    json.Int(entry.color.Green());
-    json.Int(entry.color.Blue());
-    json.Int(entry.color.Alpha());
-    json.EndArray();
-    json.Key("polygons");
-    json.UInt(usage.polygonCount);
-    json.EndObject();
+  for (InfoField const& field : Fields()) {
+    if (field.key == nullptr)
+      continue;
+    json.Key(field.key);
+    field.json(report, json);
   }
-  json.EndArray();
-  json.EndObject();
-
-  json.Key("boundingBox");
-  if (stats.hasBounds) {
-    json.BeginObject(Layout::Inline);
-    for (auto const* key : {"min", "max"}) {
-      auto const& corner = key[1] == 'i' ? stats.boundsMin : stats.boundsMax;
-      json.Key(key);
-      json.BeginArray(Layout::Inline);
-      for (double value : corner)
-        json.Float(static_cast<float>(value));
-      json.EndArray();
-    }
-    json.EndObject();
-  } else {
-    json.Null();
-  }
-  json.Key("nonFiniteVertices");
-  json.UInt(stats.nonFiniteVertices);
-  json.Key("surfaceArea");
-  json.Double(stats.surfaceArea);
-  json.Key("closed");
-  json.Bool(stats.closed);
-  json.Key("volume");
-  if (stats.closed)
-    json.Double(stats.volume);
-  else
-    json.Null();
-  json.Key("degeneratePolygons");
-  json.UInt(stats.degeneratePolygons);
-  json.Key("loadSeconds");
-  json.Double(session.LoadSeconds());
-  json.Key("peakMemoryBytes");
-  json.UInt(report.peakBytes);
-  json.Key("hint");
-  if (report.blackFromZeroWords)
-    json.String(kHint);
-  else
-    json.Null();
-  json.Key("events");
-  json.BeginArray();
-  for (Orvex::FileEvent const& event : session.Events()) {
-    json.BeginObject(Layout::Inline);
-    json.Key("path");
-    json.String(Orvex::UTF8String(event.path).Str());
-    json.Key("message");
-    json.String(event.message.Str());
-    json.Key("code");
-    json.Int(event.code);
-    json.EndObject();
-  }
-  json.EndArray();
   json.EndObject();
 }
 
 } // namespace
 
-void WriteInfo(ProducerSession& session, ToolCommand const& command, std::ostream& out) {
-  InfoReport const report = Gather(session);
+void WriteInfo(ProducerSession& session, ToolCommand const& command,
+               std::optional<OrvexDiagnosis::NoMeshDiagnosis> const& noMesh, std::ostream& out) {
+  InfoReport const report = Gather(session, command, noMesh);
   if (command.json)
-    WriteJson(session, command, report, out);
+    WriteJson(report, out);
   else
-    WriteText(session, command, report, out);
+    WriteText(report, out);
 }
 
 } // namespace OrvexTool

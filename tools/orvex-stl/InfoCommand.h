@@ -3,16 +3,19 @@
 #include "tools/orvex-stl/CommandLine.h"
 #include "tools/orvex-stl/ProducerSession.h"
 
+#include "tools/diagnosis/NoMeshDiagnosis.h"
+
+#include <optional>
 #include <ostream>
 
 namespace OrvexTool {
 
 // Writes what info reports about a loaded session: a few aligned lines of
-// text, or with command.json one JSON object whose keys the README lists.
-// When every polygon came out in the one style opaque black under colour
-// schema 0 (the sign of attribute words that are all 0, which most
-// exporters write without meaning a colour), the text adds a line that
-// names --no-color, and the JSON a "hint".
-void WriteInfo(ProducerSession& session, ToolCommand const& command, std::ostream& out);
+// text, or with command.json one JSON object whose keys the README lists;
+// both layouts come from one list of fields. Without a mesh, `noMesh` says
+// why (a text line, the JSON "reason"). Colour hints (ColorHints) end the
+// text as "hint" lines and fill the JSON "hints".
+void WriteInfo(ProducerSession& session, ToolCommand const& command,
+               std::optional<OrvexDiagnosis::NoMeshDiagnosis> const& noMesh, std::ostream& out);
 
 } // namespace OrvexTool

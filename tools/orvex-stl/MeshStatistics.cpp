@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace OrvexTool {
 
@@ -36,9 +37,15 @@ void ComputeBounds(MeshData const& mesh, MeshStatistics& stats) {
   }
 }
 
-// Closed when the sorted list of undirected edges consists of pairs only.
-bool IsClosed(MeshData const& mesh) {
-  std::vector<std::uint64_t> edges;
+struct EdgeSharing {
+  bool everyEdgeInTwo = false;
+  std::uint64_t sameDirection = 0;
+};
+
+// Each use of an edge as its undirected key and its direction; sorted, the
+// uses of one edge lie side by side.
+EdgeSharing ShareEdges(MeshData const& mesh) {
+  std::vector<std::pair<std::uint64_t, bool>> edges;
   edges.reserve(mesh.vertexIndices.size());
   for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
     std::size_t first = mesh.cornerStarts[p];
@@ -47,21 +54,25 @@ bool IsClosed(MeshData const& mesh) {
       std::uint64_t a = mesh.vertexIndices[c];
       std::uint64_t b = mesh.vertexIndices[c + 1 < end ? c + 1 : first];
       if (a != b)
-        edges.push_back(std::min(a, b) << 32 | std::max(a, b));
+        edges.emplace_back(std::min(a, b) << 32 | std::max(a, b), a < b);
     }
   }
+  EdgeSharing sharing;
   if (edges.empty())
-    return false;
+    return sharing;
   std::sort(edges.begin(), edges.end());
+  sharing.everyEdgeInTwo = true;
   for (std::size_t i = 0; i < edges.size();) {
     std::size_t run = 1;
-    while (i + run < edges.size() && edges[i + run] == edges[i])
+    while (i + run < edges.size() && edges[i + run].first == edges[i].first)
       ++run;
     if (run != 2)
-      return false;
+      sharing.everyEdgeInTwo = false;
+    else if (edges[i] == edges[i + 1])
+      ++sharing.sameDirection;
     i += run;
   }
-  return true;
+  return sharing;
 }
 
 } // namespace
@@ -104,7 +115,9 @@ MeshStatistics ComputeMeshStatistics(MeshData const& mesh) {
       ++stats.degeneratePolygons;
   }
 
-  stats.closed = IsClosed(mesh);
+  EdgeSharing const sharing = ShareEdges(mesh);
+  stats.sameDirectionEdges = sharing.sameDirection;
+  stats.closed = sharing.everyEdgeInTwo && sharing.sameDirection == 0;
   stats.volume = sixVolume / 6;
 
   if (!mesh.palette.empty()) {

@@ -28,9 +28,13 @@ struct MeshStatistics {
   double surfaceArea = 0.0;
 
   // True when every edge (a pair of consecutive corners with different
-  // vertex indices, in either direction) is shared by exactly two polygons,
-  // and there is at least one edge.
+  // vertex indices) is shared by exactly two polygons that traverse it in
+  // opposite directions, and there is at least one edge.
   bool closed = false;
+  // Edges shared by exactly two polygons that traverse them in the same
+  // direction: the orientation is inconsistent there, and a signed volume
+  // would depend on the reference point.
+  std::uint64_t sameDirectionEdges = 0;
   // Signed enclosed volume, positive when the polygons wind
   // counter-clockwise seen from outside; meaningful only when closed.
   double volume = 0.0;

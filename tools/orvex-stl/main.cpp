@@ -1,7 +1,9 @@
+#include "tools/orvex-stl/CheckCommand.h"
 #include "tools/orvex-stl/CommandLine.h"
 #include "tools/orvex-stl/DumpCommand.h"
 #include "tools/orvex-stl/ExportCommand.h"
 #include "tools/orvex-stl/InfoCommand.h"
+#include "tools/orvex-stl/NoMeshReport.h"
 #include "tools/orvex-stl/ProducerSession.h"
 
 #include <exception>
@@ -21,16 +23,19 @@ int Run(OrvexTool::ToolCommand const& command) {
   case OrvexTool::CommandKind::Dump: {
     OrvexTool::ProducerSession session(command.inputPath, command.settings, !command.quiet);
     OrvexTool::WriteDump(session, std::cout);
-    return 0;
+    return OrvexTool::ReportNoMesh(OrvexTool::DiagnoseSession(session, command.inputPath),
+                                   command.inputPath, std::cerr);
   }
   case OrvexTool::CommandKind::Info: {
     OrvexTool::ProducerSession session(command.inputPath, command.settings, !command.quiet);
-    OrvexTool::WriteInfo(session, command, std::cout);
-    return 0;
+    auto const diagnosis = OrvexTool::DiagnoseSession(session, command.inputPath);
+    OrvexTool::WriteInfo(session, command, diagnosis, std::cout);
+    return OrvexTool::ReportNoMesh(diagnosis, command.inputPath, std::cerr);
   }
   case OrvexTool::CommandKind::Export:
-    OrvexTool::RunExport(command, std::cout);
-    return 0;
+    return OrvexTool::RunExport(command, std::cout, std::cerr);
+  case OrvexTool::CommandKind::Check:
+    return OrvexTool::RunCheck(command, std::cout, std::cerr);
   }
   return 1;
 }

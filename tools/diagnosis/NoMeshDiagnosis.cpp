@@ -1,0 +1,78 @@
+#include "tools/diagnosis/NoMeshDiagnosis.h"
+
+#include "tools/diagnosis/FileBytes.h"
+#include "tools/diagnosis/StlScan.h"
+
+#include <orvex/UTF16String.h>
+#include <orvex/UTF8String.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include <sys/stat.h>
+
+namespace OrvexDiagnosis {
+
+namespace {
+
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode))
+    return "Is a directory";
+  if (S_ISFIFO(mode))
+    return "not a regular file (a FIFO)";
+  if (S_ISCHR(mode))
+    return "not a regular file (a character device)";
+  if (S_ISBLK(mode))
+    return "not a regular file (a block device)";
+  if (S_ISSOCK(mode))
+    return "not a regular file (a socket)";
+  return "not a regular file";
+}
+
+NoMeshDiagnosis FromErrno(int error) {
+  NoMeshCause cause = NoMeshCause::OtherOsError;
+  if (error == ENOENT)
+    cause = NoMeshCause::Missing;
+  else if (error == EACCES || error == EPERM)
+    cause = NoMeshCause::PermissionDenied;
+  return {cause, std::strerror(error)};
+}
+
+// The producer takes a UTF-8 name; other bytes become U+FFFD on the way.
+bool ReachesTheProducerUnchanged(std::string const& utf8Path) {
+  Orvex::UTF16String const wide{Orvex::UTF8String(utf8Path)};
+  return Orvex::UTF8String(wide).Str() == utf8Path;
+}
+
+} // namespace
+
+NoMeshDiagnosis DiagnoseNoMesh(std::string const& utf8Path) {
+  struct stat info {};
+  if (stat(utf8Path.c_str(), &info) != 0)
+    return FromErrno(errno);
+  if (!S_ISREG(info.st_mode))
+    return {NoMeshCause::NotRegularFile, KindOf(info.st_mode)};
+  if (!ReachesTheProducerUnchanged(utf8Path))
+    return {NoMeshCause::NameNotUtf8,
+            "the file name is not valid UTF-8, and the producer takes UTF-8 names only"};
+  if (info.st_size == 0)
+    return {NoMeshCause::Empty, "the file is empty (0 bytes)"};
+  try {
+    FileBytes const file(utf8Path);
+    ScanReport const report = ScanStl(file.View());
+    if (report.isEmptyStl)
+      return {NoMeshCause::NoFacet,
+              "an STL file with no facet (" + report.unrecognisedReason + ")"};
+    if (report.format == StlFormat::Unknown)
+      return {NoMeshCause::NotStl, "not an STL file: " + report.unrecognisedReason};
+    return {NoMeshCause::Unexplained,
+            "it looks like STL, yet the producer read no mesh from it (did the file change?)"};
+  } catch (std::system_error const& error) {
+    return FromErrno(error.code().value());
+  } catch (std::exception const& error) {
+    return {NoMeshCause::OtherOsError, error.what()};
+  }
+}
+
+} // namespace OrvexDiagnosis

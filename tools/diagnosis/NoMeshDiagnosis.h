@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace OrvexDiagnosis {
+
+enum class NoMeshCause {
+  Missing,          // no file under the name
+  PermissionDenied, // the file cannot be opened for reading
+  NotRegularFile,   // a folder, FIFO, device or socket
+  OtherOsError,     // another reason the operating system gives
+  NameNotUtf8,      // the name reaches the producer changed
+  Empty,            // 0 bytes
+  NotStl,           // neither format's rules recognise it
+  NoFacet,          // a well-formed STL file without facets
+  Unexplained,      // it looks like STL, yet the producer read nothing
+};
+
+struct NoMeshDiagnosis {
+  NoMeshCause cause = NoMeshCause::Unexplained;
+  std::string reason; // one line, no full stop: "No such file or directory"
+
+  // A readable STL file that simply holds no facet: not a failure.
+  bool IsReadableStl() const { return cause == NoMeshCause::NoFacet; }
+};
+
+// Why a producer gave no mesh for the file, found by looking at the file
+// itself (the producer is not asked): missing, permission denied, not a
+// regular file, empty, not STL (with the rule that rejects it), or STL
+// without facets. Never throws for anything the file or the OS does.
+NoMeshDiagnosis DiagnoseNoMesh(std::string const& utf8Path);
+
+} // namespace OrvexDiagnosis

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace OrvexDiagnosis {
+
+// How the producer's detection classifies a file: it reads ASCII only when
+// the file begins with "solid" and a whole facet ends within its first 1000
+// bytes, binary only when the size is 84 + 50 n with n at least 1.
+enum class StlFormat { Unknown, Ascii, Binary };
+
+// Everything the scanner reports. Rules that drop facets make the producer
+// read fewer facets than a lenient reader would take; the others change
+// values or warn about what the file holds.
+enum class Rule {
+  NotDetected,          // the file is not recognised at all: its facets are lost
+  KeywordCase,          // a keyword in another case
+  MissingKeyword,       // a facet line other than the expected one
+  FacetLineMissing,     // "outer loop" with no "facet" line before it
+  FacetNotAtLineStart,  // "facet" after another token on its line
+  ShortVertex,          // a vertex line with fewer than three numbers
+  LostAfterShortVertex, // the facet line that a short vertex line takes down
+  ExtraVertex,          // a fourth vertex line
+  MissingVertex,        // fewer than three vertex lines
+  FileEndsInFacet,      // the file ends before the facet is complete
+  TrailingBytes,        // a binary size that is not 84 + 50 n
+  NormalNotRead,        // a normal with fewer than three values: the rest kept
+  NotANumber,           // a number token that is not (wholly) a number
+  AsciiReadAsBinary,    // ASCII text whose size makes it read as binary
+  CountMismatch,        // the binary header's count differs from the records
+  PaddingWords,         // attribute words that look like padding, not colour
+  NonFinite,            // a NaN or infinite coordinate or normal
+  NormalAgainstWinding, // the stored normal points against the corners' winding
+  Degenerate,           // corners that coincide or lie on one line
+};
+
+struct RuleInfo {
+  const char* id;    // for machines: "keyword-case"
+  const char* label; // for people: "keyword case"
+  bool dropsFacets;
+};
+
+RuleInfo const& InfoOf(Rule rule);
+
+// One thing found. `where` is the 1-based line (ASCII) or record (binary)
+// it concerns, 0 for the file as a whole.
+struct Finding {
+  Rule rule;
+  std::uint64_t where = 0;
+  std::string detail; // one line
+  // Facets this finding drops (0 for rules that drop none).
+  std::uint64_t droppedFacets = 0;
+};
+
+struct ScanReport {
+  StlFormat format = StlFormat::Unknown;
+  bool isAsciiText = false; // findings are by line, else by record
+  // What a lenient reader would take, and what the producer's rules read.
+  std::uint64_t facetsInFile = 0;
+  std::uint64_t facetsRead = 0;
+  std::vector<Finding> findings;
+  // Why the producer does not recognise the file (format Unknown): one line.
+  std::string unrecognisedReason;
+  // The file is an STL file that holds no facet (an empty solid, or a binary
+  // header with count 0 and no record).
+  bool isEmptyStl = false;
+};
+
+} // namespace OrvexDiagnosis

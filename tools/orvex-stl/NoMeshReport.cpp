@@ -1,0 +1,23 @@
+#include "tools/orvex-stl/NoMeshReport.h"
+
+namespace OrvexTool {
+
+std::optional<OrvexDiagnosis::NoMeshDiagnosis> DiagnoseSession(ProducerSession const& session,
+                                                               std::string const& path) {
+  if (session.Mesh() != nullptr)
+    return std::nullopt;
+  OrvexDiagnosis::NoMeshDiagnosis diagnosis = OrvexDiagnosis::DiagnoseNoMesh(path);
+  if (diagnosis.cause == OrvexDiagnosis::NoMeshCause::Unexplained && !session.Events().empty())
+    diagnosis.reason = "the producer reported: " + session.Events().front().message.Str();
+  return diagnosis;
+}
+
+int ReportNoMesh(std::optional<OrvexDiagnosis::NoMeshDiagnosis> const& diagnosis,
+                 std::string const& path, std::ostream& err) {
+  if (!diagnosis)
+    return 0;
+  err << "orvex-stl: " << path << ": " << diagnosis->reason << '\n';
+  return diagnosis->IsReadableStl() ? 0 : 1;
+}
+
+} // namespace OrvexTool
