@@ -23,7 +23,7 @@ enum OptionBit : unsigned {
 
 constexpr unsigned kLoadOptions = kNoColor | kSchema | kUnit;
 
-struct OptionSpec {
+struct OptionEntry {
   OptionBit bit;
   const char* longName;
   const char* shortName; // null when the option has none
@@ -31,7 +31,7 @@ struct OptionSpec {
   const char* help;
 };
 
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {kNoColor, "--no-color", nullptr, nullptr, "read without colour (WantColor false)"},
     {kSchema, "--schema", nullptr, "N",
      "colour schema of binary files: 0 RGB words with bit 15 clear and the\n"
@@ -44,7 +44,7 @@ const OptionSpec kOptions[] = {
      "while a load takes longer than a second)"},
 };
 
-struct CommandSpec {
+struct CommandEntry {
   const char* name;
   CommandKind kind;
   unsigned options;
@@ -52,7 +52,7 @@ struct CommandSpec {
   const char* summary;
 };
 
-const CommandSpec kCommands[] = {
+const CommandEntry kCommands[] = {
     {"dump", CommandKind::Dump, kLoadOptions | kQuiet, "dump FILE [options]",
      "print the object tree the host sees, as JSON; a file that yields no mesh\n"
      "still gives its file and part, with \"mesh\": null"},
@@ -83,20 +83,20 @@ const UnitName kUnits[] = {{0, "unknown"},     {1, "inch"},   {2, "foot"},
 
 std::string CommandNames() {
   std::string names;
-  for (CommandSpec const& command : kCommands)
+  for (CommandEntry const& command : kCommands)
     names += std::string(names.empty() ? "" : ", ") + command.name;
   return names;
 }
 
-CommandSpec const* FindCommand(std::string_view word) {
-  for (CommandSpec const& command : kCommands)
+CommandEntry const* FindCommand(std::string_view word) {
+  for (CommandEntry const& command : kCommands)
     if (word == command.name)
       return &command;
   return nullptr;
 }
 
-CommandSpec const& CommandNamed(std::string_view word) {
-  if (CommandSpec const* command = FindCommand(word))
+CommandEntry const& CommandNamed(std::string_view word) {
+  if (CommandEntry const* command = FindCommand(word))
     return *command;
   throw UsageError("unknown command '" + std::string(word) + "' (commands: " + CommandNames() +
                    ", help)");
@@ -117,13 +117,13 @@ std::int32_t ParseInt32(std::string_view option, std::string_view text) {
 
 // One option as written: which one, and its value for options that take one.
 struct GivenOption {
-  OptionSpec const* spec;
+  OptionEntry const* option;
   std::string name; // as the user wrote it, for messages
   std::string value;
 };
 
-OptionSpec const* FindOption(std::string_view name) {
-  for (OptionSpec const& option : kOptions)
+OptionEntry const* FindOption(std::string_view name) {
+  for (OptionEntry const& option : kOptions)
     if (name == option.longName || (option.shortName != nullptr && name == option.shortName))
       return &option;
   return nullptr;
@@ -131,7 +131,7 @@ OptionSpec const* FindOption(std::string_view name) {
 
 std::string OptionUsage(unsigned options) {
   std::string text;
-  for (OptionSpec const& option : kOptions) {
+  for (OptionEntry const& option : kOptions) {
     if ((options & option.bit) == 0)
       continue;
     std::string left = "  ";
@@ -195,11 +195,11 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
     } else {
       std::size_t const equals = arg.find('=');
       std::string_view const name = arg.substr(0, equals);
-      OptionSpec const* spec = FindOption(name);
-      if (spec == nullptr)
+      OptionEntry const* option = FindOption(name);
+      if (option == nullptr)
         throw UsageError("unknown option '" + std::string(name) + "'");
-      GivenOption given{spec, std::string(name), ""};
-      if (spec->valueName == nullptr) {
+      GivenOption given{option, std::string(name), ""};
+      if (option->valueName == nullptr) {
         if (equals != std::string_view::npos)
           throw UsageError(std::string(name) + " takes no value");
       } else if (equals != std::string_view::npos) {
@@ -230,12 +230,12 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
   if (words.empty())
     throw UsageError("no command given (commands: " + CommandNames() + ", help)");
 
-  CommandSpec const& spec = CommandNamed(words[0]);
-  command.kind = spec.kind;
+  CommandEntry const& entry = CommandNamed(words[0]);
+  command.kind = entry.kind;
   for (GivenOption const& given : options) {
-    if ((spec.options & given.spec->bit) == 0)
-      throw UsageError(std::string(spec.name) + " does not take the option '" + given.name + "'");
-    switch (given.spec->bit) {
+    if ((entry.options & given.option->bit) == 0)
+      throw UsageError(std::string(entry.name) + " does not take the option '" + given.name + "'");
+    switch (given.option->bit) {
     case kNoColor:
       command.settings.noColor = true;
       break;
@@ -253,7 +253,7 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
       break;
     case kOutput:
       if (!command.outputPath.empty())
-        throw UsageError(std::string(spec.name) + " takes one output file");
+        throw UsageError(std::string(entry.name) + " takes one output file");
       if (given.value.empty())
         throw UsageError(given.name + " needs a non-empty file name");
       command.outputPath = given.value;
@@ -261,15 +261,15 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (words.size() < 2)
-    throw UsageError(std::string(spec.name) + " needs an STL file");
+    throw UsageError(std::string(entry.name) + " needs an STL file");
   if (words.size() > 2)
-    throw UsageError(std::string(spec.name) + " takes one STL file; '" + std::string(words[2]) +
+    throw UsageError(std::string(entry.name) + " takes one STL file; '" + std::string(words[2]) +
                      "' is one too many");
   if (words[1].empty())
     throw UsageError("the STL file name is empty");
   command.inputPath = std::string(words[1]);
-  if ((spec.options & kOutput) != 0 && command.outputPath.empty())
-    throw UsageError(std::string(spec.name) + " needs an output file: -o OUT.ply or -o OUT.obj");
+  if ((entry.options & kOutput) != 0 && command.outputPath.empty())
+    throw UsageError(std::string(entry.name) + " needs an output file: -o OUT.ply or -o OUT.obj");
   return command;
 }
 
@@ -280,14 +280,14 @@ std::string UsageText() {
                      "Loads an STL file through the STL producer's public API, as a host does.\n"
                      "\n"
                      "commands:\n";
-  for (CommandSpec const& command : kCommands) {
+  for (CommandEntry const& command : kCommands) {
     std::string left = std::string("  ") + command.name;
     left.resize(12, ' ');
     text += left + Indented(command.summary, 12) + "\n";
   }
   text += "\noptions:\n";
   unsigned all = 0;
-  for (OptionSpec const& option : kOptions)
+  for (OptionEntry const& option : kOptions)
     all |= option.bit;
   text += OptionUsage(all);
   text += "  -h, --help              show this text, or with a command that command's usage\n"
@@ -297,7 +297,7 @@ std::string UsageText() {
 }
 
 std::string CommandUsageText(std::string const& name) {
-  CommandSpec const& command = CommandNamed(name);
+  CommandEntry const& command = CommandNamed(name);
   std::string text = std::string("usage: orvex-stl ") + command.synopsis + "\n\n" +
                      Indented(command.summary, 0) + "\n\noptions:\n" +
                      OptionUsage(command.options) + "\n" + kOptionForms;
