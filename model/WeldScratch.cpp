@@ -1,7 +1,5 @@
 #include "model/WeldScratch.h"
 
-#include "reader/platform/MemoryAdvice.h"
-
 namespace Orvex::Stl {
 
 KeyImage* WeldScratch::Ensure(std::unique_ptr<KeyImage[]>& buffer, std::size_t& capacity,
@@ -10,8 +8,6 @@ KeyImage* WeldScratch::Ensure(std::unique_ptr<KeyImage[]>& buffer, std::size_t& 
     buffer.reset();
     buffer.reset(new KeyImage[count]); // default-initialised: no zero-fill
     capacity = count;
-    // Written in many interleaved streams: huge pages spare translation misses.
-    Platform::AdviseHugePages(buffer.get(), count * sizeof(KeyImage));
   }
   return buffer.get();
 }

@@ -75,7 +75,7 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
       partitionOfBucket[OrderImage(floats[kFirstFloat + 3 * c]) >> bucketShift]++;
   });
   WeldPartitionPlan const plan(partitionOfBucket, bucketBits, layout.partitionKeys,
-                               layout.roundKeys ? layout.roundKeys : facetCount);
+                               layout.roundKeys ? layout.roundKeys : facetCount / 2 + 1);
 
   KeyImage* const roundKeys = scratch.RoundKeys(plan.LargestRound());
   // Each partition's group words, in scatter order, overwrite the keys of
@@ -153,6 +153,15 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
       }
     }
 
+    // Sized for the groups of every round at the rate of the rounds so far,
+    // so that the list is not grown round after round.
+    if (walk.GroupCount() > unique.capacity()) {
+      std::size_t const keysSoFar = plan.PartitionStart(plan.RoundEnd(round));
+      unique.reserve(std::max<std::size_t>(
+          walk.GroupCount(), static_cast<std::size_t>(static_cast<double>(walk.GroupCount()) *
+                                                      static_cast<double>(keyCount) /
+                                                      static_cast<double>(keysSoFar) * 1.02)));
+    }
     unique.resize(walk.GroupCount());
     resetCursors();
     facets.ForEachFacet([&](std::size_t facet, const float* floats) {

@@ -1,5 +1,6 @@
 #include "reader/AsciiStlParser.h"
 
+#include "reader/ConsumedPageRelease.h"
 #include "reader/NumberParser.h"
 
 #include <boost/make_shared.hpp>
@@ -38,6 +39,7 @@ void AsciiStlParser::ParseWindow(WindowSpan const& span) {
   std::vector<float>& floats = *chunk;
 
   ByteCursor c = cursor;
+  ConsumedPageRelease release(windowStart, releaseConsumedPages);
   if (c.Advance(span.skip)) {
     // A window that begins inside a line that was already dealt with skips
     // the rest of it first.
@@ -60,6 +62,7 @@ void AsciiStlParser::ParseWindow(WindowSpan const& span) {
         c.SkipLine();
         continue;
       }
+      release.Consumed(c.data);
       c.Advance(5);
 
       // The rest of the facet line: the normal, if any.

@@ -36,6 +36,9 @@ public:
   FacetChunkList chunks;
   std::uint64_t resumeOffset = 0;
   bool atLineStart;
+  // True only when the window lies in a read-only file mapping: the text
+  // read is then released from memory as the parse moves on.
+  bool releaseConsumedPages = false;
 };
 
 } // namespace Orvex::Stl

@@ -1,6 +1,6 @@
 #include "reader/BinaryStlParser.h"
 
-#include "reader/platform/MemoryAdvice.h"
+#include "reader/ConsumedPageRelease.h"
 
 #include <orvex/SafeString.h>
 
@@ -29,17 +29,17 @@ void BinaryStlParser::ParseWindow(WindowSpan const& span, std::uint32_t firstFac
     return;
 
   const std::uint8_t* record = window.data + span.skip;
-  // Sized once; the huge-page hint goes in before the first write.
   FacetChunk chunk = boost::make_shared<std::vector<float>>();
-  chunk->reserve(recordCount * kFloatsPerFacet);
-  Platform::AdviseHugePages(chunk->data(), recordCount * kFacetBytes);
   chunk->assign(recordCount * kFloatsPerFacet, 0.0f);
   float* facet = chunk->data();
   ColorWordChunk words;
   // A kept word has bit 15 different from the schema flag.
   const std::uint16_t keptBit15 = schemaFlag ? 0 : 0x8000;
 
+  ConsumedPageRelease release(record, releaseConsumedPages);
+
   for (std::uint64_t r = 0; r < recordCount; ++r) {
+    release.Consumed(record);
     SafeString::memcpy_sf(facet, kFacetBytes, record, kFacetBytes);
     if (wantColor) {
       std::uint8_t wordBytes[2];

@@ -37,6 +37,9 @@ public:
   FacetChunkList facets;
   ColorWordChunkList colorWords;
   bool wantColor;
+  // True only when window lies in a read-only file mapping: the records read
+  // are then released from memory as the parse moves on.
+  bool releaseConsumedPages = false;
 };
 
 } // namespace Orvex::Stl

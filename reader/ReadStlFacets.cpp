@@ -86,6 +86,7 @@ bool ReadStlFacets(UTF16String const& path, StlHeaderInfo& header, FacetChunkLis
     std::uint64_t consumed = 0;
     if (header.format == StlFormatEnum::Ascii) {
       AsciiStlParser parser(ByteCursor(view.data, view.available), atLineStart);
+      parser.releaseConsumedPages = true;
       parser.ParseWindow(span);
       for (FacetChunk const& chunk : parser.chunks)
         readFacetCount += chunk->size() / kFloatsPerFacet;
@@ -103,6 +104,7 @@ bool ReadStlFacets(UTF16String const& path, StlHeaderInfo& header, FacetChunkLis
     } else {
       if (span.remaining != 0) {
         BinaryStlParser parser(ByteCursor(view.data, view.available), wantColor);
+        parser.releaseConsumedPages = true;
         parser.ParseWindow(span, static_cast<std::uint32_t>(readFacetCount), schemaFlag);
         for (FacetChunk const& chunk : parser.facets)
           readFacetCount += chunk->size() / kFloatsPerFacet;

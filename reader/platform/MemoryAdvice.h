@@ -1,17 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace Orvex::Stl {
 namespace Platform {
 
-// Asks the system to back the whole huge pages inside [address, address +
-// byteCount) with huge pages once they are touched. Call it on a fresh
-// allocation before writing to it. Only a hint: contents and results never
-// depend on it, and where the system offers no such advice it does nothing.
-// Large buffers filled or probed at random (facet chunks, weld tables) then
-// take far fewer page faults and address-translation misses.
-void AdviseHugePages(void* address, std::size_t byteCount);
+// Drops the whole pages inside [begin, end) from the process's resident
+// set and returns the end of what it dropped (begin when nothing). Only for
+// bytes of a read-only file mapping, where a later read faults the same
+// bytes in again from the file; on any other memory the contents would be
+// lost. Only a hint: where the system offers no such advice it drops
+// nothing.
+const std::uint8_t* ReleaseMappedPages(const std::uint8_t* begin, const std::uint8_t* end);
 
 } // namespace Platform
 } // namespace Orvex::Stl

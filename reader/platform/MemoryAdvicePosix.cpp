@@ -1,25 +1,29 @@
 #include "reader/platform/MemoryAdvice.h"
 
-#include <cstdint>
-
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace Orvex::Stl {
 namespace Platform {
 
-void AdviseHugePages(void* address, std::size_t byteCount) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = std::uintptr_t(1) << 21;
-  std::uintptr_t const start = reinterpret_cast<std::uintptr_t>(address);
-  std::uintptr_t const begin = (start + kHugePage - 1) & ~(kHugePage - 1);
-  std::uintptr_t const end = (start + byteCount) & ~(kHugePage - 1);
-  if (address != nullptr && end > begin)
-    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint; errors ignored
+const std::uint8_t* ReleaseMappedPages(const std::uint8_t* begin, const std::uint8_t* end) {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+  static std::uintptr_t const pageBytes = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  // Whole pages only, rounded inwards: a page shared with bytes outside the
+  // range stays.
+  std::uintptr_t const first =
+      (reinterpret_cast<std::uintptr_t>(begin) + pageBytes - 1) & ~(pageBytes - 1);
+  std::uintptr_t const last = reinterpret_cast<std::uintptr_t>(end) & ~(pageBytes - 1);
+  if (begin == nullptr || last <= first)
+    return begin;
+  if (::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0)
+    return begin; // a hint: the pages stay, nothing else changes
+  return begin + (last - reinterpret_cast<std::uintptr_t>(begin));
 #else
-  (void)address;
-  (void)byteCount;
+  (void)end;
+  return begin;
 #endif
 }
 

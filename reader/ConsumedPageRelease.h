@@ -1,0 +1,32 @@
+#pragma once
+
+#include "reader/platform/MemoryAdvice.h"
+
+#include <cstdint>
+
+namespace Orvex {
+
+// Gives the pages of a mapped file that a parser has read past back to the
+// system once every kStepBytes, so that the read holds the file's unread
+// part and the facets it made rather than the whole file. Enable it only
+// over a read-only file mapping (see ReleaseMappedPages); disabled, it does
+// nothing.
+class ConsumedPageRelease {
+public:
+  static constexpr std::uint64_t kStepBytes = std::uint64_t(8) << 20;
+
+  ConsumedPageRelease(const std::uint8_t* start, bool isEnabled)
+      : releasedTo_(start), isEnabled_(isEnabled) {}
+
+  // Everything before upTo has been read for the last time.
+  void Consumed(const std::uint8_t* upTo) {
+    if (isEnabled_ && static_cast<std::uint64_t>(upTo - releasedTo_) >= kStepBytes)
+      releasedTo_ = Platform::ReleaseMappedPages(releasedTo_, upTo);
+  }
+
+private:
+  const std::uint8_t* releasedTo_;
+  bool isEnabled_;
+};
+
+} // namespace Orvex
