@@ -47,8 +47,8 @@ void BinaryStlParser::ParseWindow(WindowSpan const& span, std::uint32_t firstFac
       std::uint16_t word = static_cast<std::uint16_t>(wordBytes[0] | (wordBytes[1] << 8));
       if ((word & 0x8000) == keptBit15) {
         if (!words)
-          words = boost::make_shared<std::vector<FacetColorWord>>();
-        words->push_back(FacetColorWord{firstFacetIndex + static_cast<std::uint32_t>(r), word});
+          words = boost::make_shared<KeptColorWords>();
+        words->Add(firstFacetIndex + static_cast<std::uint32_t>(r), word);
       }
     }
     facet += kFloatsPerFacet;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace Orvex {
+namespace Orvex::Stl {
 
 // Gives the pages of a mapped file that a parser has read past back to the
 // system once every kStepBytes, so that the read holds the file's unread
@@ -29,4 +29,4 @@ private:
   bool isEnabled_;
 };
 
-} // namespace Orvex
+} // namespace Orvex::Stl

@@ -2,6 +2,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +14,76 @@ struct FacetColorWord {
   std::uint16_t word;       // as stored, bit 15 included
 };
 
-using ColorWordChunk = boost::shared_ptr<std::vector<FacetColorWord>>;
+// The kept words of one window, ascending by facetIndex, each facet at most
+// once. While every word added is the same and their facets follow each
+// other (a file whose words are all 0 keeps one for every facet), they are
+// only counted; the first word that breaks that run lists the run.
+class KeptColorWords {
+public:
+  // Adds the word of a facet above every facet held.
+  void Add(std::uint32_t facetIndex, std::uint16_t word) {
+    if (listed_.empty()) {
+      if (runCount_ == 0) {
+        runFirstFacet_ = facetIndex;
+        runWord_ = word;
+      }
+      if (word == runWord_ && facetIndex == runFirstFacet_ + runCount_) {
+        ++runCount_;
+        return;
+      }
+      ListRun();
+    }
+    listed_.push_back(FacetColorWord{facetIndex, word});
+  }
+
+  std::uint64_t Count() const { return runCount_ + listed_.size(); }
+  bool IsEmpty() const { return Count() == 0; }
+
+  // True, with the word in word, when there are words and all are equal;
+  // word is untouched otherwise.
+  bool AllEqual(std::uint16_t& word) const {
+    if (IsEmpty())
+      return false;
+    std::uint16_t const first = runCount_ != 0 ? runWord_ : listed_.front().word;
+    for (FacetColorWord const& listed : listed_)
+      if (listed.word != first)
+        return false;
+    word = first;
+    return true;
+  }
+
+  // Calls visit(FacetColorWord const&) for every word in facet order.
+  template <class Visit> void ForEach(Visit&& visit) const {
+    for (std::uint32_t i = 0; i < runCount_; ++i)
+      visit(FacetColorWord{runFirstFacet_ + i, runWord_});
+    for (FacetColorWord const& listed : listed_)
+      visit(listed);
+  }
+
+  // Words the listed storage has room for: 0 once cleared.
+  std::size_t ListedCapacity() const { return listed_.capacity(); }
+
+  // Empties the words and frees their storage.
+  void Clear() {
+    std::vector<FacetColorWord>().swap(listed_);
+    runCount_ = 0;
+  }
+
+private:
+  void ListRun() {
+    listed_.reserve(runCount_ + 1);
+    for (std::uint32_t i = 0; i < runCount_; ++i)
+      listed_.push_back(FacetColorWord{runFirstFacet_ + i, runWord_});
+    runCount_ = 0;
+  }
+
+  std::uint32_t runFirstFacet_ = 0;
+  std::uint32_t runCount_ = 0; // words held as the run; 0 once they are listed
+  std::uint16_t runWord_ = 0;
+  std::vector<FacetColorWord> listed_;
+};
+
+using ColorWordChunk = boost::shared_ptr<KeptColorWords>;
 
 // Chunks in window order: words ascend by facetIndex, each facet at most once.
 using ColorWordChunkList = std::vector<ColorWordChunk>;

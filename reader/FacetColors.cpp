@@ -36,15 +36,13 @@ bool UniformColorWord(std::uint32_t facetCount, ColorWordChunkList const& colorW
   std::uint64_t wordCount = 0;
   std::uint16_t firstWord = 0;
   for (ColorWordChunk const& chunk : colorWords) {
-    if (!chunk)
+    if (!chunk || chunk->IsEmpty())
       continue;
-    for (FacetColorWord const& colorWord : *chunk) {
-      if (wordCount == 0)
-        firstWord = colorWord.word;
-      else if (colorWord.word != firstWord)
-        return false;
-      ++wordCount;
-    }
+    std::uint16_t chunkWord = 0;
+    if (!chunk->AllEqual(chunkWord) || (wordCount != 0 && chunkWord != firstWord))
+      return false;
+    firstWord = chunkWord;
+    wordCount += chunk->Count();
   }
   if (wordCount != facetCount)
     return false;
@@ -81,19 +79,19 @@ void ApplyColorWords(std::uint32_t facetCount, Color const& defaultColor,
   for (ColorWordChunk const& chunk : colorWords) {
     if (!chunk)
       continue;
-    for (FacetColorWord const& colorWord : *chunk) {
+    chunk->ForEach([&](FacetColorWord const& colorWord) {
       if (colorWord.facetIndex >= facetCount)
-        continue; // a word for a facet that was not read has nowhere to go
+        return; // a word for a facet that was not read has nowhere to go
       ColorChannels const channels = DecodeColorWord(colorWord.word, schemaFlag);
       facetColors[colorWord.facetIndex].SetRGB(channels.red, channels.green, channels.blue);
-    }
+    });
   }
 }
 
 void ClearColorWords(ColorWordChunkList& colorWords) {
   for (ColorWordChunk& chunk : colorWords) {
     if (chunk)
-      std::vector<FacetColorWord>().swap(*chunk); // frees the array, not just its size
+      chunk->Clear(); // frees the array, not just its size
     chunk.reset();
   }
   ColorWordChunkList().swap(colorWords);
@@ -116,7 +114,7 @@ void DecodeFacetColors(std::vector<Color>& facetColors, bool schemaFlag, ColorMo
 
   bool hasWord = false;
   for (ColorWordChunk const& chunk : colorWords)
-    hasWord = hasWord || (chunk && !chunk->empty());
+    hasWord = hasWord || (chunk && !chunk->IsEmpty());
   if (!hasWord) {
     ClearColorWords(colorWords);
     return;

@@ -11,12 +11,11 @@ namespace {
 // One word per facet: a random 15-bit colour with bit 15 set (schema 1), or
 // all words 0 (schema 0, a uniform file).
 Orvex::Stl::ColorWordChunkList MakeWords(bool perFacet) {
-  auto words = boost::make_shared<std::vector<Orvex::Stl::FacetColorWord>>();
-  words->reserve(OrvexBench::kBenchFacets);
+  auto words = boost::make_shared<Orvex::Stl::KeptColorWords>();
   for (std::uint32_t f = 0; f < OrvexBench::kBenchFacets; ++f) {
     std::uint16_t const word =
         perFacet ? static_cast<std::uint16_t>(0x8000u | OrvexBench::BenchSurface().Color15(f)) : 0;
-    words->push_back({f, word});
+    words->Add(f, word);
   }
   return {words};
 }
@@ -29,7 +28,7 @@ void Decode(benchmark::State& state, bool perFacet) {
   for (auto _ : state) {
     state.PauseTiming();
     Orvex::Stl::ColorWordChunkList words{
-        boost::make_shared<std::vector<Orvex::Stl::FacetColorWord>>(*source[0])};
+        boost::make_shared<Orvex::Stl::KeptColorWords>(*source[0])};
     std::vector<Orvex::Color> colors;
     state.ResumeTiming();
     Orvex::Stl::ColorMode mode = Orvex::Stl::ColorMode::NoColor;

@@ -36,7 +36,7 @@ Parsed Parse(std::string const& file, bool wantColor, bool schemaFlag, std::uint
   for (auto const& chunk : parser.facets)
     parsed.floats.insert(parsed.floats.end(), chunk->begin(), chunk->end());
   for (auto const& chunk : parser.colorWords)
-    parsed.words.insert(parsed.words.end(), chunk->begin(), chunk->end());
+    chunk->ForEach([&](Orvex::Stl::FacetColorWord const& word) { parsed.words.push_back(word); });
   return parsed;
 }
 

@@ -33,11 +33,47 @@ std::string ColorTag(unsigned char red, unsigned char green, unsigned char blue,
 
 using Chunks = std::vector<std::vector<FacetColorWord>>;
 
+// Each chunk built word by word, as the binary parser builds it.
 ColorWordChunkList MakeChunks(Chunks const& chunks) {
   ColorWordChunkList list;
-  for (auto const& words : chunks)
-    list.push_back(boost::make_shared<std::vector<FacetColorWord>>(words));
+  for (auto const& words : chunks) {
+    auto chunk = boost::make_shared<Orvex::Stl::KeptColorWords>();
+    for (FacetColorWord const& word : words)
+      chunk->Add(word.facetIndex, word.word);
+    list.push_back(chunk);
+  }
   return list;
+}
+
+TEST(KeptColorWords, GivesBackEveryWordInOrder) {
+  struct Row {
+    const char* why;
+    std::vector<FacetColorWord> words;
+    bool allEqual;
+  };
+  Row const rows[] = {
+      {"one word", {{7, 0}}, true},
+      {"a run of equal words on consecutive facets", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, true},
+      {"a gap between facets ends the run", {{0, 5}, {1, 5}, {3, 5}, {4, 5}}, true},
+      {"a different word ends the run", {{0, 5}, {1, 5}, {2, 6}, {3, 5}}, false},
+      {"the second word differs", {{4, 1}, {5, 2}}, false},
+  };
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.why);
+    Orvex::Stl::KeptColorWords kept;
+    for (FacetColorWord const& word : row.words)
+      kept.Add(word.facetIndex, word.word);
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> back, added;
+    kept.ForEach(
+        [&](FacetColorWord const& word) { back.emplace_back(word.facetIndex, word.word); });
+    for (FacetColorWord const& word : row.words)
+      added.emplace_back(word.facetIndex, word.word);
+    EXPECT_EQ(back, added);
+    EXPECT_EQ(kept.Count(), row.words.size());
+    std::uint16_t word = 0xffff;
+    EXPECT_EQ(kept.AllEqual(word), row.allEqual);
+    EXPECT_EQ(word, row.allEqual ? row.words[0].word : 0xffff);
+  }
 }
 
 TEST(DecodeColorWord, ChannelLevelsAreFloorOf255Over31) {
@@ -153,7 +189,7 @@ TEST_P(DecodeFacetColorsTable, GivesModeAndColorsAndFreesTheWords) {
   EXPECT_EQ(colors, row.colors);
   EXPECT_TRUE(words.empty());
   for (auto const& chunk : heldElsewhere)
-    EXPECT_EQ(chunk->capacity(), 0u);
+    EXPECT_EQ(chunk->ListedCapacity(), 0u);
 }
 
 std::string const kHeaderColor = Header(12, ColorTag(10, 20, 30, 40));

@@ -33,7 +33,7 @@ struct ReadResult {
   std::vector<Orvex::Stl::FacetColorWord> Words() const {
     std::vector<Orvex::Stl::FacetColorWord> all;
     for (Orvex::Stl::ColorWordChunk const& chunk : colorWords)
-      all.insert(all.end(), chunk->begin(), chunk->end());
+      chunk->ForEach([&](Orvex::Stl::FacetColorWord const& word) { all.push_back(word); });
     return all;
   }
 };
