@@ -3,6 +3,7 @@
 #include <orvex/Exception.h>
 #include <orvex/StringUtil.h>
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -48,9 +49,13 @@ UTF8String StringUtil::FromUnsignedlong(unsigned long value, const char* format)
 #endif
 
 namespace {
-bool assertEnabled = false;
+// One setting for the whole process; atomic, since a host may change it while
+// producers run on other threads.
+std::atomic<bool> assertEnabled{false};
+} // namespace
+bool AssertOption::IsAssertEnabled() { return assertEnabled.load(std::memory_order_relaxed); }
+void AssertOption::SetAssertEnabled(bool enabled) {
+  assertEnabled.store(enabled, std::memory_order_relaxed);
 }
-bool AssertOption::IsAssertEnabled() { return assertEnabled; }
-void AssertOption::SetAssertEnabled(bool enabled) { assertEnabled = enabled; }
 
 } // namespace Orvex
