@@ -2,6 +2,6 @@
 
 namespace Orvex::Stl {
 
-ProducerState* CurrentProducer = nullptr;
+thread_local ProducerState* CurrentProducer = nullptr;
 
 } // namespace Orvex::Stl

@@ -22,8 +22,8 @@ struct ProducerState {
   ProducerState() = default;
   ProducerState(ProducerState const&) = delete;
   ProducerState& operator=(ProducerState const&) = delete;
-  // Clears CurrentProducer, then releases the collector (and with it every
-  // registered object) and the style set.
+  // Clears this thread's CurrentProducer, then releases the collector (and
+  // with it every registered object) and the style set.
   ~ProducerState();
 
   IdSet styleSet;
