@@ -17,6 +17,14 @@ class STLProducerImpl;
 // the file with the defaults (colour on, schema 0, unit 14). Objects returned
 // by Load belong to the producer and live until disposed or until the
 // producer is destroyed.
+//
+// Threads: one producer is used by one thread at a time; it may pass to
+// another thread between calls when the host orders those calls (a join, a
+// mutex, a queue). Any number of producers may run on different threads at
+// once, each independent of the others. The producer starts no thread and
+// takes no lock. The event manager is called on the thread that runs
+// BeginProcess; a host that shares one between threads makes its Report safe
+// to call from all of them.
 class ORVEX_STL_EXPORT STLProducer : public IProducer {
 public:
   STLProducer(UTF16String const& path, STLProducerOptions* options);
