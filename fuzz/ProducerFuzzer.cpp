@@ -45,6 +45,7 @@
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -160,24 +161,29 @@ Options OptionsOf(std::uint8_t selector) {
   return options;
 }
 
-// The read driver on its own: the facets in file order, twelve floats each.
+// The read driver on its own: the facets in file order, twelve floats each,
+// and the kept colour words as facet index and word.
 struct ReaderView {
   bool read = false;
   StlHeaderInfo header;
   std::vector<float> facets;
+  std::vector<std::pair<std::uint32_t, std::uint16_t>> words;
 };
 
-ReaderView ReadAlone(ScratchFile const& file, Options const& options) {
+ReaderView ReadAlone(ScratchFile const& file, Options const& options, std::uint64_t windowSize) {
   ReaderView view;
   FacetChunkList chunks;
   ColorWordChunkList colorWords;
   std::uint64_t facetCount = 0;
   view.read = ReadStlFacets(file.WidePath(), view.header, chunks, facetCount, colorWords,
-                            options.wantColor, options.colorSchema == 0);
+                            options.wantColor, options.colorSchema == 0, windowSize);
   for (FacetChunk const& chunk : chunks) {
     FUZZ_CHECK(chunk && !chunk->empty() && chunk->size() % 12 == 0);
     view.facets.insert(view.facets.end(), chunk->begin(), chunk->end());
   }
+  for (ColorWordChunk const& chunk : colorWords)
+    for (FacetColorWord const& word : *chunk)
+      view.words.emplace_back(word.facetIndex, word.word);
   FUZZ_CHECK(view.facets.size() == 12 * facetCount);
   if (view.read && view.header.format == StlFormatEnum::Binary)
     FUZZ_CHECK(84 + 50 * facetCount == file.Size());
@@ -332,7 +338,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       static_cast<STLProducerOptions::StlColorSchemaEnum>(options.colorSchema));
   producerOptions.SetUnitType(options.unit);
 
-  ReaderView reader = ReadAlone(file, options);
+  ReaderView reader = ReadAlone(file, options, DefaultWindowSize());
 
   IdSet noIds;
   STLProducer first(file.WidePath(), &producerOptions);
@@ -351,19 +357,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (options.smallWindows) {
     // Two pages: the least the driver allows, so a 64 KB input spans many
-    // windows. Records cut by a window's end must be read once, whole.
-    SetReadWindowSizeOverride(1);
-    ReaderView windowed = ReadAlone(file, options);
+    // windows. Records cut by a window's end must be read once, whole; the
+    // tree is made from the facets, header and words alone, so equal reads
+    // give an equal tree.
+    ReaderView windowed = ReadAlone(file, options, 1);
     if (reader.read && reader.header.format == StlFormatEnum::Binary) {
       FUZZ_CHECK(windowed.read && windowed.header.format == StlFormatEnum::Binary);
+      FUZZ_CHECK(windowed.header.headerText == reader.header.headerText);
       FUZZ_CHECK(windowed.facets.size() == reader.facets.size());
       FUZZ_CHECK(std::memcmp(windowed.facets.data(), reader.facets.data(),
                              reader.facets.size() * sizeof(float)) == 0);
-      STLProducer third(file.WidePath(), &producerOptions);
-      third.BeginProcess(noIds, nullptr, nullptr);
-      FUZZ_CHECK(WalkTree(third, options.unit, nullptr).tree == firstWalk.tree);
+      FUZZ_CHECK(windowed.words == reader.words);
     }
-    SetReadWindowSizeOverride(0);
   }
 
   if (options.disposePartFirst && !firstWalk.meshId.IsEmpty()) {

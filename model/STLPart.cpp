@@ -31,16 +31,10 @@ bool STLPart::LoadMesh() {
   StlHeaderInfo header;
   std::uint64_t facetCount = 0;
   if (!ReadStlFacets(path_, header, facets_, facetCount, colorWords_, settings_.wantColor,
-                     schemaFlag))
+                     schemaFlag, DefaultWindowSize()))
     return false;
   if (facets_.empty())
     return false;
-
-  // The mesh describes exactly the facets the chunks hold, which is the
-  // count the reader reported.
-  facetCount = 0;
-  for (FacetChunk const& chunk : facets_)
-    facetCount += chunk->size() / kFloatsPerFacet;
 
   // Every index of the mesh is 32-bit: a part whose floats cannot all be
   // counted in 32 bits gets no mesh rather than a wrapped one.
@@ -69,10 +63,10 @@ bool STLPart::LoadMesh() {
     DecodeFacetColors(facetColors, schemaFlag, colorMode, header, colorWords_,
                       static_cast<std::uint32_t>(facetCount));
 
-  std::unique_ptr<STLPolygonMesh> mesh(new STLPolygonMesh(
+  auto mesh = std::make_unique<STLPolygonMesh>(
       UTF8String("Mesh.") + FileIdOf(path_), settings_.unitType, std::move(normals),
       std::move(vertices), std::move(vertexIndices), std::move(normalIndices), facetCount,
-      std::move(facetColors), colorMode, facets_));
+      std::move(facetColors), colorMode, facets_);
   AssignStyles(*mesh, producer_->collector, producer_->styleSet);
   children_.push_back(PartChildId::Create(mesh.get()));
   producer_->collector.AddObject(mesh.release());

@@ -3,6 +3,7 @@
 #include "reader/ByteCursor.h"
 #include "reader/FacetChunk.h"
 #include "reader/FacetColorWord.h"
+#include "reader/StlHeaderInfo.h"
 #include "reader/WindowSpan.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace Orvex::Stl {
 // three corners) and a 16-bit attribute word.
 constexpr std::uint64_t kBinaryRecordBytes = 50;
 // Bytes of the binary header and facet count before the first record.
-constexpr std::uint64_t kBinaryHeaderBytes = 84;
+constexpr std::uint64_t kBinaryHeaderBytes = kBinaryHeaderTextBytes + 4;
 
 // Reads the whole facet records of one window of a binary STL file. The
 // records' first 48 bytes become one facet each, bit for bit (NaNs and

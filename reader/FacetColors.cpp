@@ -13,7 +13,6 @@ constexpr std::array<std::uint8_t, 32> kChannelLevels = {
     0,   8,   16,  24,  32,  41,  49,  57,  65,  74,  82,  90,  98,  106, 115, 123,
     131, 139, 148, 156, 164, 172, 180, 189, 197, 205, 213, 222, 230, 238, 246, 255};
 
-constexpr std::size_t kHeaderBytes = 80;
 constexpr char kColorTag[] = "COLOR=";
 constexpr std::size_t kColorTagBytes = sizeof kColorTag - 1;
 constexpr std::size_t kColorHeaderBytes = kColorTagBytes + 4;
@@ -52,7 +51,7 @@ bool UniformColorWord(std::uint32_t facetCount, ColorWordChunkList const& colorW
 
 bool FindHeaderColor(std::string const& headerText, Color& color) {
   std::size_t const headerBytes =
-      headerText.size() < kHeaderBytes ? headerText.size() : kHeaderBytes;
+      headerText.size() < kBinaryHeaderTextBytes ? headerText.size() : kBinaryHeaderTextBytes;
   const char* const header = headerText.data();
   // The searched text ends at the first zero byte; the colour bytes may lie past it.
   const void* const zero = std::memchr(header, 0, headerBytes);

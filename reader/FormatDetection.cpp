@@ -1,4 +1,4 @@
-#include "reader/ReadStlFacets.h"
+#include "reader/FormatDetection.h"
 
 #include "reader/AsciiStlParser.h"
 #include "reader/BinaryStlParser.h"
@@ -11,7 +11,6 @@ namespace Orvex::Stl {
 namespace {
 // Detection looks at no more than this many bytes at the start of the file.
 constexpr std::uint64_t kProbeBytes = 1000;
-constexpr std::uint64_t kBinaryTextBytes = 80;
 } // namespace
 
 // ASCII when the file begins (after blanks) with the token "solid" and a
@@ -43,10 +42,11 @@ bool DetectFormat(ByteCursor& cursor, std::uint64_t fileSize, StlHeaderInfo& hea
   if (fileSize > kBinaryHeaderBytes && (fileSize - kBinaryHeaderBytes) % kBinaryRecordBytes == 0 &&
       cursor.available >= kBinaryHeaderBytes) {
     const std::uint8_t* bytes = cursor.data;
-    header.headerText.append(reinterpret_cast<const char*>(bytes), kBinaryTextBytes);
+    header.headerText.append(reinterpret_cast<const char*>(bytes), kBinaryHeaderTextBytes);
+    const std::uint8_t* count = bytes + kBinaryHeaderTextBytes;
     header.declaredFacetCount =
-        static_cast<std::uint32_t>(bytes[80]) | static_cast<std::uint32_t>(bytes[81]) << 8 |
-        static_cast<std::uint32_t>(bytes[82]) << 16 | static_cast<std::uint32_t>(bytes[83]) << 24;
+        static_cast<std::uint32_t>(count[0]) | static_cast<std::uint32_t>(count[1]) << 8 |
+        static_cast<std::uint32_t>(count[2]) << 16 | static_cast<std::uint32_t>(count[3]) << 24;
     cursor.Advance(kBinaryHeaderBytes);
     header.format = StlFormatEnum::Binary;
     return true;

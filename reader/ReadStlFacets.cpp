@@ -2,11 +2,11 @@
 
 #include "reader/AsciiStlParser.h"
 #include "reader/BinaryStlParser.h"
+#include "reader/FormatDetection.h"
 #include "reader/MappedFile.h"
 #include "reader/WindowSpan.h"
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 
 namespace Orvex::Stl {
@@ -15,9 +15,6 @@ namespace {
 
 constexpr std::uint64_t kWindowBytes = 0x7d000000;
 
-// Requested window size of later reads; 0 means the default.
-std::atomic<std::uint64_t> windowSizeOverride{0};
-
 std::uint64_t RoundUp(std::uint64_t value, std::uint64_t unit) {
   return (value + unit - 1) / unit * unit;
 }
@@ -25,11 +22,10 @@ std::uint64_t RoundUp(std::uint64_t value, std::uint64_t unit) {
 // At least two granularity units, so that a window restarted up to one unit
 // past its aligned start still offers a whole unit; at most the default, so
 // that a window's byte count fits the 32-bit span.
-std::uint64_t EffectiveWindowSize() {
+std::uint64_t EffectiveWindowSize(std::uint64_t requested) {
   std::uint64_t granularity = Platform::AllocationGranularity();
   std::uint64_t largest = RoundUp(kWindowBytes, granularity);
-  std::uint64_t requested = windowSizeOverride.load(std::memory_order_relaxed);
-  if (requested == 0 || requested >= largest)
+  if (requested >= largest)
     return std::max(largest, 2 * granularity);
   return std::max(RoundUp(requested, granularity), 2 * granularity);
 }
@@ -45,18 +41,14 @@ std::uint64_t DefaultWindowSize() {
   return std::max(RoundUp(kWindowBytes, granularity), 2 * granularity);
 }
 
-void SetReadWindowSizeOverride(std::uint64_t windowBytes) {
-  windowSizeOverride.store(windowBytes, std::memory_order_relaxed);
-}
-
 bool ReadStlFacets(UTF16String const& path, StlHeaderInfo& header, FacetChunkList& facets,
                    std::uint64_t& facetCount, ColorWordChunkList& colorWords, bool wantColor,
-                   bool schemaFlag) {
+                   bool schemaFlag, std::uint64_t windowSize) {
   // Declared before the view, so the view is released first on every path.
   MappedFile file;
   if (!file.Open(path))
     return false;
-  file.SetWindowSize(EffectiveWindowSize());
+  file.SetWindowSize(EffectiveWindowSize(windowSize));
   MappedView view;
   if (!file.MapWindow(0, view))
     return false;

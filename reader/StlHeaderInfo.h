@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace Orvex::Stl {
+
+// Bytes of a binary file's header text, before the 32-bit facet count.
+constexpr std::size_t kBinaryHeaderTextBytes = 80;
 
 enum class StlFormatEnum : std::uint32_t { Unknown = 0, Ascii = 1, Binary = 2 };
 

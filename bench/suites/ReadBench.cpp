@@ -24,8 +24,9 @@ void ReadFile(benchmark::State& state, std::string const& path, bool wantColor, 
     Orvex::Stl::FacetChunkList facets;
     Orvex::Stl::ColorWordChunkList colorWords;
     std::uint64_t facetCount = 0;
-    bool const isRead = Orvex::Stl::ReadStlFacets(widePath, header, facets, facetCount, colorWords,
-                                                  wantColor, schemaFlag);
+    bool const isRead =
+        Orvex::Stl::ReadStlFacets(widePath, header, facets, facetCount, colorWords, wantColor,
+                                  schemaFlag, Orvex::Stl::DefaultWindowSize());
     if (!isRead || facetCount != OrvexBench::kBenchFacets) {
       state.SkipWithError("the file was not read whole");
       return;

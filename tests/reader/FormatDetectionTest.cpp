@@ -1,4 +1,4 @@
-#include "reader/ReadStlFacets.h"
+#include "reader/FormatDetection.h"
 
 #include "tests/reader/ReaderTestSupport.h"
 #include "tests/support/StlBytes.h"

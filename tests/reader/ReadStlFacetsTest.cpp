@@ -17,7 +17,6 @@ using OrvexTest::ReadResult;
 using OrvexTest::ReadStl;
 using OrvexTest::TempFile;
 using OrvexTest::TestFacet;
-using OrvexTest::WindowSizeOverride;
 
 // Facet i holds values that name it, exactly representable in text.
 std::vector<TestFacet> NumberedFacets(int count) {
@@ -62,8 +61,7 @@ TEST(ReadStlFacets, AsciiFacetsAreReadOnceAcrossWindows) {
     EXPECT_EQ(whole.facets.size(), 1u); // one window, one chunk
     EXPECT_TRUE(OrvexTest::SameBits(whole.Floats(), expected));
     for (std::uint64_t windowBytes : MultiPageWindowSizes()) {
-      WindowSizeOverride window(windowBytes);
-      ReadResult result = ReadStl(file.WidePath());
+      ReadResult result = ReadStl(file.WidePath(), true, true, windowBytes);
       ASSERT_TRUE(result.isRead) << windowBytes;
       EXPECT_EQ(result.header.format, Orvex::Stl::StlFormatEnum::Ascii);
       EXPECT_EQ(result.facetCount, 1000u) << windowBytes;
@@ -87,8 +85,7 @@ TEST(ReadStlFacets, BinaryRecordsAndColourWordsContinueAcrossWindows) {
       if (((facets[i].attribute & 0x8000) != 0) != schemaFlag)
         expectedIndices.push_back(i);
     for (std::uint64_t windowBytes : MultiPageWindowSizes()) {
-      WindowSizeOverride window(windowBytes);
-      ReadResult result = ReadStl(file.WidePath(), true, schemaFlag);
+      ReadResult result = ReadStl(file.WidePath(), true, schemaFlag, windowBytes);
       ASSERT_TRUE(result.isRead) << windowBytes;
       EXPECT_EQ(result.header.format, Orvex::Stl::StlFormatEnum::Binary);
       EXPECT_EQ(result.facetCount, 1000u);
@@ -118,8 +115,7 @@ TEST(ReadStlFacets, WindowEndingInsideALineDoesNotStartANewOne) {
   ReadResult whole = ReadStl(file.WidePath());
   ASSERT_TRUE(whole.isRead);
   EXPECT_EQ(whole.facetCount, 1u);
-  WindowSizeOverride window(2 * g);
-  ReadResult windowed = ReadStl(file.WidePath());
+  ReadResult windowed = ReadStl(file.WidePath(), true, true, 2 * g);
   EXPECT_EQ(windowed.facetCount, 1u);
 }
 
@@ -165,7 +161,7 @@ TEST(ReadStlFacets, AppendsToTheCallersLists) {
   result.facetCount = 0;
   ASSERT_TRUE(Orvex::Stl::ReadStlFacets(Orvex::UTF16String(file.WidePath()), result.header,
                                         result.facets, result.facetCount, result.colorWords, true,
-                                        true));
+                                        true, Orvex::Stl::DefaultWindowSize()));
   EXPECT_EQ(result.facetCount, 4u);
   EXPECT_TRUE(result.header.headerText.empty()); // ASCII keeps no header bytes
   EXPECT_EQ(result.header.declaredFacetCount, 0u);

@@ -38,24 +38,15 @@ struct ReadResult {
   }
 };
 
-inline ReadResult ReadStl(std::wstring const& path, bool wantColor = true, bool schemaFlag = true) {
+// Reads path as the producer does, or in windows of windowSize bytes.
+inline ReadResult ReadStl(std::wstring const& path, bool wantColor = true, bool schemaFlag = true,
+                          std::uint64_t windowSize = Orvex::Stl::DefaultWindowSize()) {
   ReadResult result;
-  result.isRead =
-      Orvex::Stl::ReadStlFacets(Orvex::UTF16String(path), result.header, result.facets,
-                                result.facetCount, result.colorWords, wantColor, schemaFlag);
+  result.isRead = Orvex::Stl::ReadStlFacets(Orvex::UTF16String(path), result.header, result.facets,
+                                            result.facetCount, result.colorWords, wantColor,
+                                            schemaFlag, windowSize);
   return result;
 }
-
-// Sets the read window size for the guard's lifetime.
-class WindowSizeOverride {
-public:
-  explicit WindowSizeOverride(std::uint64_t windowBytes) {
-    Orvex::Stl::SetReadWindowSizeOverride(windowBytes);
-  }
-  WindowSizeOverride(WindowSizeOverride const&) = delete;
-  WindowSizeOverride& operator=(WindowSizeOverride const&) = delete;
-  ~WindowSizeOverride() { Orvex::Stl::SetReadWindowSizeOverride(0); }
-};
 
 inline std::uint32_t FloatBits(float value) {
   std::uint32_t bits;
