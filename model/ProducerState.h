@@ -17,7 +17,9 @@ struct ReadSettings {
 
 // What the parts and meshes of one producer reach: the collector that owns
 // every object they register, the style set the part lists, the settings
-// read from the options, and where events go.
+// read from the options, and where events go. New objects are made with
+// std::make_unique and handed to the collector with release() once nothing
+// else can fail: AddObject owns what it is given from the start.
 struct ProducerState {
   ProducerState() = default;
   ProducerState(ProducerState const&) = delete;

@@ -7,6 +7,8 @@
 
 #include <orvex/Exception.h>
 
+#include <memory>
+
 namespace Orvex::Stl {
 
 STLFile::STLFile(UTF16String const& path) : path_(path) {}
@@ -14,15 +16,11 @@ STLFile::STLFile(UTF16String const& path) : path_(path) {}
 STLFile::~STLFile() = default;
 
 void STLFile::LoadParts() {
-  STLPart* part = new STLPart(path_);
-  try {
-    children_.push_back(FileChildId(part));
-  } catch (...) {
-    delete part;
-    throw;
-  }
-  CurrentProducer->collector.AddObject(part);
-  part->LoadMesh();
+  auto part = std::make_unique<STLPart>(path_);
+  children_.push_back(FileChildId(part.get()));
+  STLPart& registered = *part;
+  CurrentProducer->collector.AddObject(part.release());
+  registered.LoadMesh();
 }
 
 UTF8String STLFile::Id() const { return FileIdOf(path_); }

@@ -18,7 +18,7 @@ UTF8String EnsureStyle(ObjectCollector& collector, IdSet& styleSet, std::int32_t
   UTF8String id = StyleIdOf(red, green, blue, alpha);
   if (collector.HasObject(id))
     return id;
-  std::unique_ptr<STLStyle> style(new STLStyle(id, red, green, blue, alpha));
+  auto style = std::make_unique<STLStyle>(id, red, green, blue, alpha);
   collector.AddObject(style.release());
   styleSet.Add(id, true);
   return id;

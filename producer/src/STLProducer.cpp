@@ -46,9 +46,9 @@ void STLProducer::BeginProcess(IdSet const&, FilterOptions const*, EventManager 
   impl_->state.eventManager = events;
   impl_->state.settings = ReadSettingsOf(*impl_->options);
   // Owned here until the collector takes it, so an exception deletes it.
-  std::unique_ptr<Stl::STLFile> file(new Stl::STLFile(impl_->path));
+  auto file = std::make_unique<Stl::STLFile>(impl_->path);
   file->LoadParts();
-  std::unique_ptr<RootId> rootId(new RootId(file.get()));
+  auto rootId = std::make_unique<RootId>(file.get());
   delete impl_->rootId;
   impl_->rootId = rootId.release();
   impl_->state.collector.AddObject(file.release());

@@ -3,7 +3,7 @@
 namespace Orvex {
 
 STLProducerOptions::STLProducerOptions()
-    : wantColor_(true), colorSchema_(RgbColorSchema), unitType_(static_cast<UnitTypeEnum>(14)) {}
+    : wantColor_(true), colorSchema_(RgbColorSchema), unitType_(UnitMillimeter) {}
 
 STLProducerOptions::STLProducerOptions(STLProducerOptions const& other)
     : BaseOptions(other), wantColor_(other.wantColor_), colorSchema_(other.colorSchema_),
