@@ -11,7 +11,9 @@
 // no NaN (the number grammar has none); no more facets than "endfacet"
 // keywords; resumeOffset is 0 exactly when no facet was completed, and
 // otherwise stands just past an "endfacet" that a blank or line end follows
-// inside the window. The windowed walk always moves forward.
+// inside the window; lastAttemptOffset stands inside the window with only
+// blanks between it and the line end or window start before it. The
+// windowed walk always moves forward.
 
 #include "fuzz/FuzzCheck.h"
 
@@ -45,10 +47,14 @@ bool IsDelimiter(std::uint8_t byte) {
   return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
 }
 
-// Parses one exact copy of [bytes, bytes + size) and checks the result;
-// returns resumeOffset.
-std::uint64_t ParseCheckedWindow(const std::uint8_t* bytes, std::size_t size, WindowSpan span,
-                                 bool atLineStart) {
+struct WindowResult {
+  std::uint64_t resumeOffset;
+  std::uint64_t lastAttemptOffset;
+};
+
+// Parses one exact copy of [bytes, bytes + size) and checks the result.
+WindowResult ParseCheckedWindow(const std::uint8_t* bytes, std::size_t size, WindowSpan span,
+                                bool atLineStart) {
   std::unique_ptr<std::uint8_t[]> window(new std::uint8_t[size]);
   if (size != 0)
     std::memcpy(window.get(), bytes, size);
@@ -72,7 +78,11 @@ std::uint64_t ParseCheckedWindow(const std::uint8_t* bytes, std::size_t size, Wi
     FUZZ_CHECK(std::memcmp(window.get() + parser.resumeOffset - 8, "endfacet", 8) == 0);
     FUZZ_CHECK(IsDelimiter(window[parser.resumeOffset]));
   }
-  return parser.resumeOffset;
+  FUZZ_CHECK(parser.lastAttemptOffset <= size);
+  for (std::uint64_t i = parser.lastAttemptOffset;
+       i > 0 && window[i - 1] != '\n' && window[i - 1] != '\r'; --i)
+    FUZZ_CHECK(window[i - 1] == ' ' || window[i - 1] == '\t');
+  return WindowResult{parser.resumeOffset, parser.lastAttemptOffset};
 }
 
 WindowSpan SpanOf(std::uint64_t skip, std::uint64_t windowBytes) {
@@ -100,18 +110,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ParseCheckedWindow(text, std::min<std::size_t>(textSize, 1000), SpanOf(0, 1000), true);
 
   // Small windows, resumed as the driver resumes them: just past the last
-  // completed facet, or after the whole window when none was completed.
+  // completed facet; else, before the end of the text, where the last facet
+  // search began; else after the whole window.
   std::uint64_t offset = 0;
   bool lineStart = true;
   bool first = true;
   while (offset < textSize) {
     std::uint64_t available = std::min<std::uint64_t>(smallWindow, textSize - offset);
     std::uint64_t windowSkip = first ? std::min(skip, available) : 0;
-    std::uint64_t resume =
+    WindowResult result =
         ParseCheckedWindow(text + offset, available, SpanOf(windowSkip, available), lineStart);
-    if (resume > 0) {
-      offset += resume;
+    bool isLastWindow = offset + available >= textSize;
+    if (result.resumeOffset > 0) {
+      offset += result.resumeOffset;
       lineStart = false;
+    } else if (result.lastAttemptOffset > 0 && !isLastWindow) {
+      offset += result.lastAttemptOffset;
+      lineStart = true;
     } else {
       offset += available;
       lineStart = true;

@@ -34,12 +34,14 @@ template <std::size_t N> inline bool AtKeyword(ByteCursor const& cursor, const c
 void AsciiStlParser::ParseWindow(WindowSpan const& span) {
   const std::uint8_t* const windowStart = cursor.data;
   resumeOffset = 0;
+  lastAttemptOffset = 0;
   float scratch[kFloatsPerFacet] = {};
   FacetChunk chunk = boost::make_shared<std::vector<float>>();
   std::vector<float>& floats = *chunk;
 
   ByteCursor c = cursor;
   ConsumedPageRelease release(windowStart, releaseConsumedPages);
+  const std::uint8_t* lastAttempt = windowStart;
   if (c.Advance(span.skip)) {
     // A window that begins inside a line that was already dealt with skips
     // the rest of it first.
@@ -56,6 +58,9 @@ void AsciiStlParser::ParseWindow(WindowSpan const& span) {
       if (static_cast<std::uint64_t>(c.data - windowStart) >= span.windowBytes)
         break;
       c.SkipBlanks();
+      // At the end of the bytes no line starts here (the last one may be cut).
+      if (c.available != 0)
+        lastAttempt = c.data;
       if (c.available < 5)
         break;
       if (!AtKeyword(c, "facet")) {
@@ -150,6 +155,7 @@ void AsciiStlParser::ParseWindow(WindowSpan const& span) {
     }
   }
 
+  lastAttemptOffset = static_cast<std::uint64_t>(lastAttempt - windowStart);
   if (floats.empty())
     return;
   if (floats.capacity() - floats.size() > kMaxSpareFloats)

@@ -30,11 +30,16 @@ public:
   // window's available bytes. Afterwards chunks holds at most one chunk
   // (only when a facet was completed) and resumeOffset the distance from the
   // window's first byte to just past the last completed "endfacet", or 0.
+  // lastAttemptOffset is the distance to the first non-blank byte of the
+  // line where the parser last began to look for a facet (0 when that is
+  // the window's first byte): a window started there, at a line start,
+  // reads whatever the window's end cut there.
   void ParseWindow(WindowSpan const& span);
 
   ByteCursor cursor;
   FacetChunkList chunks;
   std::uint64_t resumeOffset = 0;
+  std::uint64_t lastAttemptOffset = 0;
   bool atLineStart;
   // True only when the window lies in a read-only file mapping: the text
   // read is then released from memory as the parse moves on.

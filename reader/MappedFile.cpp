@@ -51,12 +51,13 @@ bool MappedFile::MapWindow(std::uint64_t offset, MappedView& view) {
     return false;
   std::uint64_t granularity = Platform::AllocationGranularity();
   std::uint64_t aligned = offset - offset % granularity;
-  std::uint64_t length = windowSize_;
+  std::uint64_t delta = offset - aligned;
+  // The lead-in from the aligned start is mapped on top of the window, so a
+  // window offers windowSize bytes wherever it starts.
+  std::uint64_t length = windowSize_ + delta;
   if (length > fileSize_ - aligned)
     length = fileSize_ - aligned;
-  std::uint64_t delta = offset - aligned;
-  // A window smaller than its lead-in would offer nothing; a view is never
-  // handed out empty.
+  // A view is never handed out empty (no window size set yet).
   if (length <= delta)
     return false;
   const std::uint8_t* block = Platform::MapBlock(mappingHandle_, aligned, length);

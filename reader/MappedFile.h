@@ -58,11 +58,11 @@ public:
   std::uint64_t FileSize() const { return fileSize_; }
 
   // Releases what view held, then maps the window that starts exactly at
-  // offset: the block starts at offset rounded down to the granularity and
-  // holds windowSize bytes (fewer at the end of the file); the view offers
-  // the bytes from offset on. False, with view empty, when offset is at or
-  // past the end of the file, when the window would offer no byte, or when
-  // the platform refuses.
+  // offset: the view offers windowSize bytes from offset on (fewer at the
+  // end of the file). Its block starts at offset rounded down to the
+  // granularity, so the block is longer than the window by less than a unit.
+  // False, with view empty, when offset is at or past the end of the file,
+  // when no window size is set, or when the platform refuses.
   bool MapWindow(std::uint64_t offset, MappedView& view);
 
   // Gives back every live block, in mapping order. Views that still name

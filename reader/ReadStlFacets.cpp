@@ -83,10 +83,16 @@ bool ReadStlFacets(UTF16String const& path, StlHeaderInfo& header, FacetChunkLis
       for (FacetChunk const& chunk : parser.chunks)
         readFacetCount += chunk->size() / kFloatsPerFacet;
       AppendAll(readFacets, parser.chunks);
+      bool isLastWindow = offset + windowBytes >= file.FileSize();
       if (parser.resumeOffset > 0) {
         // The next window starts just after "endfacet", inside its line.
         consumed = parser.resumeOffset;
         atLineStart = false;
+      } else if (parser.lastAttemptOffset > 0 && !isLastWindow) {
+        // No facet here, but the window's end may have cut one: the next
+        // window starts at the line where the last facet search began.
+        consumed = parser.lastAttemptOffset;
+        atLineStart = true;
       } else {
         consumed = windowBytes;
         // The next window begins a line only if this one ended one.

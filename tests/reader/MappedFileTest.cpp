@@ -54,10 +54,11 @@ TEST(MappedFile, WindowStartsAtTheRequestedByte) {
     MappedView view;
     ASSERT_TRUE(mapped.MapWindow(offset, view)) << offset;
     std::uint64_t aligned = offset - offset % g;
-    std::uint64_t length = std::min(windowSize, fileSize - aligned);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(view.base) % g, 0u) << offset;
     EXPECT_EQ(view.data, view.base + (offset - aligned)) << offset;
-    EXPECT_EQ(view.available, length - (offset - aligned)) << offset;
+    // A whole window from the requested byte, however far it lies past the
+    // aligned start.
+    EXPECT_EQ(view.available, std::min(windowSize, fileSize - offset)) << offset;
     EXPECT_EQ(view.owner, &mapped);
     EXPECT_EQ(view.data[0], PatternByte(offset)) << offset;
     EXPECT_EQ(view.data[view.available - 1], PatternByte(offset + view.available - 1)) << offset;

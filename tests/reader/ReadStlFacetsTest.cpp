@@ -119,6 +119,66 @@ TEST(ReadStlFacets, WindowEndingInsideALineDoesNotStartANewOne) {
   EXPECT_EQ(windowed.facetCount, 1u);
 }
 
+// One facet as ASCII text, from its "facet" line through its "endfacet" line.
+std::string FacetText(TestFacet const& facet) {
+  const std::string file = OrvexTest::AsciiStl({facet}, "");
+  const std::size_t head = std::string("solid \n").size();
+  const std::size_t tail = std::string("endsolid \n").size();
+  return file.substr(head, file.size() - head - tail);
+}
+
+// Lines of spaces, byteLength bytes in all: a long stretch without a facet.
+std::string BlankLines(std::uint64_t byteLength) {
+  std::string text(byteLength, ' ');
+  for (std::uint64_t i = 63; i < byteLength; i += 64)
+    text[i] = '\n';
+  if (!text.empty())
+    text.back() = '\n';
+  return text;
+}
+
+// Two facets that end within the first granularity unit, blank lines, a
+// third facet from farFacetAt, blank lines, and a last facet: the first
+// window's restart lands in its own first unit, and the third facet is cut
+// by whichever window end lies near farFacetAt.
+std::string SparseAscii(std::vector<TestFacet> const& facets, std::uint64_t farFacetAt,
+                        std::uint64_t lastFacetAt) {
+  std::string text = "solid sparse\n" + FacetText(facets[0]) + FacetText(facets[1]);
+  text += BlankLines(farFacetAt - text.size()) + FacetText(facets[2]);
+  text += BlankLines(lastFacetAt - text.size()) + FacetText(facets[3]);
+  return text + "endsolid sparse\n";
+}
+
+TEST(ReadStlFacets, SparseAsciiFacetsCutByAWindowEndAreReadWhole) {
+  const std::uint64_t g = Orvex::Stl::Platform::AllocationGranularity();
+  const std::vector<TestFacet> facets = NumberedFacets(4);
+  const std::uint64_t facetBytes = FacetText(facets[2]).size();
+  const std::uint64_t headBytes = std::string("solid sparse\n").size() +
+                                  FacetText(facets[0]).size() + FacetText(facets[1]).size();
+  ASSERT_LT(headBytes, g / 2);
+  for (std::uint64_t windowBytes : {2 * g, 3 * g, 5 * g}) {
+    // Window ends the third facet can meet: the first window's, the next
+    // one's after a restart at the head's end, and those after one or two
+    // windows without any facet.
+    for (std::uint64_t end : {windowBytes, windowBytes + headBytes, 2 * windowBytes + headBytes,
+                              3 * windowBytes + headBytes}) {
+      // How much of the third facet lies before that end.
+      for (std::uint64_t before :
+           {std::uint64_t{1}, std::uint64_t{9}, facetBytes / 2, facetBytes - 9, facetBytes - 1}) {
+        const std::uint64_t farFacetAt = end - before;
+        TempFile file(SparseAscii(facets, farFacetAt, farFacetAt + windowBytes + facetBytes));
+        ReadResult whole = ReadStl(file.WidePath());
+        ASSERT_EQ(whole.facetCount, 4u);
+        ReadResult windowed = ReadStl(file.WidePath(), true, true, windowBytes);
+        EXPECT_EQ(windowed.facetCount, 4u)
+            << "window " << windowBytes << ", third facet at " << farFacetAt;
+        EXPECT_TRUE(OrvexTest::SameBits(windowed.Floats(), whole.Floats()))
+            << "window " << windowBytes << ", third facet at " << farFacetAt;
+      }
+    }
+  }
+}
+
 TEST(ReadStlFacets, WithoutColourNoWordIsKept) {
   TempFile file(OrvexTest::BinaryStl(NumberedFacets(20)));
   ReadResult result = ReadStl(file.WidePath(), false, true);
