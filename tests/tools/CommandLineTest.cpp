@@ -33,6 +33,11 @@ TEST_F(CommandLineTest, WrongCommandLinesGetOneLineNamingTheProblemAndStatus2) {
       {"value with trailing text", {"dump", "a.stl", "--unit", "14x"}, "'14x'"},
       {"value out of 32 bits", {"dump", "a.stl", "--schema", "4294967296"}, "'4294967296'"},
       {"export without output", {"export", "a.stl"}, "-o"},
+      {"render without output", {"render", "a.stl"}, "-o OUT.png"},
+      {"--size belongs to render", {"export", "a.stl", "-o", "x.ply", "--size", "64"}, "'--size'"},
+      {"image side too small", {"render", "a.stl", "-o", "x.png", "--size=15"}, "16 to 8192"},
+      {"image side too large", {"render", "a.stl", "-o", "x.png", "--size", "8193"}, "8193"},
+      {"unknown view", {"render", "a.stl", "-o", "x.png", "--view", "side"}, "'side'"},
       {"a flag given a value", {"dump", "a.stl", "--no-color=1"}, "--no-color takes no value"},
       {"help of an unknown command", {"help", "print"}, "'print'"},
       {"an option before the command that it does not take",
@@ -53,8 +58,9 @@ TEST_F(CommandLineTest, HelpListsEveryCommandOptionAndUnitName) {
   for (auto const& args : {std::vector<std::string>{"--help"}, {"help"}}) {
     ProcessResult result = RunTool(args);
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* word : {"dump", "info", "export", "--no-color", "--schema", "--unit", "--json",
-                             "-o", "--output", "--version", "14  millimetre", "13  metre"})
+    for (const char* word :
+         {"dump", "info", "export", "render", "--no-color", "--schema", "--unit", "--json", "-o",
+          "--output", "--size", "--view", "--version", "14  millimetre", "13  metre"})
       EXPECT_NE(result.out.find(word), std::string::npos) << word;
   }
 }

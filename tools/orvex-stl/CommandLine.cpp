@@ -19,7 +19,12 @@ enum OptionBit : unsigned {
   kJson = 1u << 3,
   kOutput = 1u << 4,
   kQuiet = 1u << 5,
+  kSize = 1u << 6,
+  kView = 1u << 7,
 };
+
+constexpr int kMinImageSide = 16;
+constexpr int kMaxImageSide = 8192;
 
 constexpr unsigned kLoadOptions = kNoColor | kSchema | kUnit;
 
@@ -38,7 +43,13 @@ const OptionEntry kOptions[] = {
      "COLOR= header (default); any other value BGR words with bit 15 set"},
     {kUnit, "--unit", nullptr, "N", "length unit the mesh reports, by code (see units below)"},
     {kJson, "--json", nullptr, nullptr, "print one JSON object instead of text"},
-    {kOutput, "--output", "-o", "OUT", "the output file: OUT.ply or OUT.obj"},
+    {kOutput, "--output", "-o", "OUT",
+     "the output file: OUT.ply or OUT.obj (export), OUT.png (render)"},
+    {kSize, "--size", nullptr, "N",
+     "width and height of the picture in pixels, 16 to 8192 (default 800)"},
+    {kView, "--view", nullptr, "NAME",
+     "where the viewer stands: iso (default, from +x -y +z), front, back,\n"
+     "left, right, top, bottom; z is up, front looks along +y"},
     {kQuiet, "--quiet", "-q", nullptr,
      "no progress line on standard error (otherwise shown on a terminal\n"
      "while a load takes longer than a second)"},
@@ -62,6 +73,10 @@ const CommandEntry kCommands[] = {
     {"export", CommandKind::Export, kLoadOptions | kOutput | kQuiet, "export FILE -o OUT [options]",
      "write the welded mesh as OUT.ply (binary) or OUT.obj (with OUT.mtl\n"
      "beside it when the mesh has styles)"},
+    {"render", CommandKind::Render, kLoadOptions | kOutput | kSize | kView | kQuiet,
+     "render FILE -o OUT.png [options]",
+     "draw the welded mesh in its styles' colours as a PNG: flat shaded,\n"
+     "polygons that turn their back to the viewer dark, transparent background"},
     {"check", CommandKind::Check, kLoadOptions | kJson | kQuiet, "check FILE [options]",
      "list, by line or record, everything that makes the producer's result\n"
      "differ from what a lenient reader takes: each dropped facet and the\n"
@@ -251,6 +266,23 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
     case kQuiet:
       command.quiet = true;
       break;
+    case kSize: {
+      std::int32_t const side = ParseInt32(given.name, given.value);
+      if (side < kMinImageSide || side > kMaxImageSide)
+        throw UsageError(given.name + " takes a side from " + std::to_string(kMinImageSide) +
+                         " to " + std::to_string(kMaxImageSide) + " pixels, not " +
+                         std::to_string(side));
+      command.imageSide = side;
+      break;
+    }
+    case kView: {
+      std::optional<ViewDirection> const view = ParseViewDirection(given.value);
+      if (!view)
+        throw UsageError(given.name + " takes one of " + ViewDirectionNames() + ", not '" +
+                         given.value + "'");
+      command.view = *view;
+      break;
+    }
     case kOutput:
       if (!command.outputPath.empty())
         throw UsageError(std::string(entry.name) + " takes one output file");
@@ -269,7 +301,9 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
     throw UsageError("the STL file name is empty");
   command.inputPath = std::string(words[1]);
   if ((entry.options & kOutput) != 0 && command.outputPath.empty())
-    throw UsageError(std::string(entry.name) + " needs an output file: -o OUT.ply or -o OUT.obj");
+    throw UsageError(
+        std::string(entry.name) + " needs an output file: " +
+        (entry.kind == CommandKind::Render ? "-o OUT.png" : "-o OUT.ply or -o OUT.obj"));
   return command;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/orvex-stl/RenderView.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -14,7 +16,7 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-enum class CommandKind { Help, Version, Dump, Info, Export, Check };
+enum class CommandKind { Help, Version, Dump, Info, Export, Check, Render };
 
 // What the host sets in STLProducerOptions; an option left unset keeps the
 // options' own default.
@@ -29,9 +31,12 @@ struct ToolCommand {
   // Help: the command whose usage is asked for; empty for the general text.
   std::string helpTopic;
   std::string inputPath;  // UTF-8, as given
-  std::string outputPath; // export only
+  std::string outputPath; // export and render
   bool json = false;      // info and check
   bool quiet = false;     // no progress line during the load
+  // render only: the picture's side in pixels (16 to 8192) and the view.
+  int imageSide = 800;
+  ViewDirection view = ViewDirection::Iso;
   LoadSettings settings;
 };
 

@@ -5,13 +5,12 @@
 #include "tools/orvex-stl/MeshData.h"
 #include "tools/orvex-stl/NoMeshReport.h"
 #include "tools/orvex-stl/ObjWriter.h"
+#include "tools/orvex-stl/OutputPath.h"
 #include "tools/orvex-stl/PlyWriter.h"
 #include "tools/orvex-stl/ProducerSession.h"
 
 #include <boost/filesystem.hpp>
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 #include <stdexcept>
 
@@ -24,29 +23,13 @@ namespace fs = boost::filesystem;
 enum class OutputFormat { Ply, Obj };
 
 OutputFormat FormatOf(std::string const& outputPath) {
-  std::string extension = fs::path(outputPath).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string const extension = LowerCaseExtension(outputPath);
   if (extension == ".ply")
     return OutputFormat::Ply;
   if (extension == ".obj")
     return OutputFormat::Obj;
   throw std::runtime_error("cannot export to '" + outputPath +
                            "': the output must end in .ply or .obj");
-}
-
-// Same file when both exist and are one inode, or when the names agree once
-// made absolute and normalised (the output may not exist yet).
-bool SameFile(std::string const& a, std::string const& b) {
-  boost::system::error_code error;
-  if (fs::equivalent(a, b, error) && !error)
-    return true;
-  return fs::absolute(a).lexically_normal() == fs::absolute(b).lexically_normal();
-}
-
-void RefuseInputAsOutput(std::string const& input, std::string const& output) {
-  if (SameFile(input, output))
-    throw std::runtime_error("refusing to export '" + input + "' over itself ('" + output + "')");
 }
 
 std::string Plural(std::uint64_t count, const char* word, const char* plural = nullptr) {
@@ -59,11 +42,11 @@ std::string Plural(std::uint64_t count, const char* word, const char* plural = n
 } // namespace
 
 int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) {
-  RefuseInputAsOutput(command.inputPath, command.outputPath);
+  RefuseInputAsOutput(command.inputPath, command.outputPath, "export");
   OutputFormat const format = FormatOf(command.outputPath);
   fs::path const mtlPath = fs::path(command.outputPath).replace_extension(".mtl");
   if (format == OutputFormat::Obj)
-    RefuseInputAsOutput(command.inputPath, mtlPath.string());
+    RefuseInputAsOutput(command.inputPath, mtlPath.string(), "export");
 
   ProducerSession session(command.inputPath, command.settings, !command.quiet);
   auto const noMesh = DiagnoseSession(session, command.inputPath);

@@ -134,4 +134,8 @@ MeshStatistics ComputeMeshStatistics(MeshData const& mesh) {
   return stats;
 }
 
+void ComputeFiniteBounds(MeshData const& mesh, MeshStatistics& stats) {
+  ComputeBounds(mesh, stats);
+}
+
 } // namespace OrvexTool

@@ -50,4 +50,8 @@ struct MeshStatistics {
 
 MeshStatistics ComputeMeshStatistics(MeshData const& mesh);
 
+// Fills only hasBounds, boundsMin, boundsMax and nonFiniteVertices, as
+// ComputeMeshStatistics does.
+void ComputeFiniteBounds(MeshData const& mesh, MeshStatistics& stats);
+
 } // namespace OrvexTool

@@ -5,6 +5,7 @@
 #include "tools/orvex-stl/InfoCommand.h"
 #include "tools/orvex-stl/NoMeshReport.h"
 #include "tools/orvex-stl/ProducerSession.h"
+#include "tools/orvex-stl/RenderCommand.h"
 
 #include <exception>
 #include <iostream>
@@ -36,6 +37,9 @@ int Run(OrvexTool::ToolCommand const& command) {
     return OrvexTool::RunExport(command, std::cout, std::cerr);
   case OrvexTool::CommandKind::Check:
     return OrvexTool::RunCheck(command, std::cout, std::cerr);
+  case OrvexTool::CommandKind::Render:
+    OrvexTool::RunRender(command, std::cout);
+    return 0;
   }
   return 1;
 }

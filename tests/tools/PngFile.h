@@ -1,0 +1,13 @@
+#pragma once
+
+#include "tools/orvex-stl/Rasterizer.h"
+
+#include <string>
+
+namespace OrvexToolTest {
+
+// Decodes a PNG file to 8-bit RGBA with libpng; throws std::runtime_error
+// with libpng's message when the file is not a readable PNG.
+OrvexTool::RgbaImage ReadPng(std::string const& path);
+
+} // namespace OrvexToolTest
