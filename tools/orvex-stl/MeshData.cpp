@@ -51,16 +51,19 @@ void ReadPalette(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh, Me
 
 } // namespace
 
-MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh) {
+MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh,
+                      bool withNormals) {
   MeshData data;
   std::uint32_t const vertexCount = mesh.VertexCount();
   data.vertices.reserve(vertexCount);
   for (std::uint32_t i = 0; i < vertexCount; ++i)
     data.vertices.push_back(Narrow(mesh.VertexAt(i)));
   std::uint32_t const normalCount = mesh.VertexNormalCount();
-  data.normals.reserve(normalCount);
-  for (std::uint32_t i = 0; i < normalCount; ++i)
-    data.normals.push_back(Narrow(mesh.VertexNormalAt(i)));
+  if (withNormals) {
+    data.normals.reserve(normalCount);
+    for (std::uint32_t i = 0; i < normalCount; ++i)
+      data.normals.push_back(Narrow(mesh.VertexNormalAt(i)));
+  }
 
   std::uint32_t const polygonCount = mesh.PolygonCount();
   data.cornerStarts.reserve(std::size_t{polygonCount} + 1);

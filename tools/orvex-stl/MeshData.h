@@ -37,9 +37,11 @@ struct MeshData {
 };
 
 // Reads every vertex, normal, polygon and polygon style of the mesh, loading
-// the styles through the producer. Throws std::runtime_error when the mesh
-// contradicts itself (an index past its list, a style set that names no
-// loadable style), so a bad tree is reported rather than written out.
-MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh);
+// the styles through the producer; without withNormals, normals stays empty
+// (the normal indices are still read and checked against the count). Throws std::runtime_error when
+// the mesh contradicts itself (an index past its list, a style set that names no loadable style),
+// so a bad tree is reported rather than written out.
+MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh,
+                      bool withNormals = true);
 
 } // namespace OrvexTool

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::int64_t kSubpixels = 256;
 constexpr std::int64_t kHalfPixel = kSubpixels / 2;
+// Makes every scaled coordinate positive, so that truncation rounds down.
+constexpr std::int64_t kSnapBias = std::int64_t{1} << 30;
 
 // Towards the upper left and the viewer, normalised.
 constexpr double kLightX = -1.0 / 6.4031242374328485;
@@ -21,6 +23,14 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
   std::int64_t quotient = value / divisor;
   return quotient * divisor > value ? quotient - 1 : quotient;
 }
+
+// Nearest 1/256 pixel, halves up; |v| is at most kMaxCoordinate.
+std::int64_t Snap(double v) {
+  return static_cast<std::int64_t>(v * kSubpixels + (static_cast<double>(kSnapBias) + 0.5)) -
+         kSnapBias;
+}
+
+std::uint8_t RoundToByte(double value) { return static_cast<std::uint8_t>(value + 0.5); }
 
 bool Snappable(ViewPoint const& p) {
   for (double v : p)
@@ -40,9 +50,7 @@ double FrontShade(ViewPoint const& a, ViewPoint const& b, ViewPoint const& c) {
 }
 
 Rgba8 Shaded(Rgba8 color, double shade) {
-  auto scale = [shade](std::uint8_t channel) {
-    return static_cast<std::uint8_t>(std::lround(channel * shade));
-  };
+  auto scale = [shade](std::uint8_t channel) { return RoundToByte(channel * shade); };
   return {scale(color.red), scale(color.green), scale(color.blue), color.alpha};
 }
 
@@ -56,8 +64,7 @@ Rgba8 BlendOver(Rgba8 source, Rgba8 destination) {
         std::lround((s * sourceAlpha + d * destinationWeight) / alpha));
   };
   return {mix(source.red, destination.red), mix(source.green, destination.green),
-          mix(source.blue, destination.blue),
-          static_cast<std::uint8_t>(std::lround(alpha * 255.0))};
+          mix(source.blue, destination.blue), RoundToByte(alpha * 255.0)};
 }
 
 } // namespace
@@ -79,8 +86,8 @@ void Rasterizer::DrawTriangle(ViewPoint const& a, ViewPoint const& b, ViewPoint 
   SnappedTriangle t;
   ViewPoint const* corners[3] = {&a, &b, &c};
   for (int i = 0; i < 3; ++i) {
-    t.x[i] = std::llround((*corners[i])[0] * kSubpixels);
-    t.y[i] = std::llround((*corners[i])[1] * kSubpixels);
+    t.x[i] = Snap((*corners[i])[0]);
+    t.y[i] = Snap((*corners[i])[1]);
     t.z[i] = (*corners[i])[2];
   }
   t.doubleArea = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.y[1] - t.y[0]) * (t.x[2] - t.x[0]);
@@ -93,28 +100,35 @@ void Rasterizer::DrawTriangle(ViewPoint const& a, ViewPoint const& b, ViewPoint 
     std::swap(t.z[1], t.z[2]);
     t.doubleArea = -t.doubleArea;
   }
+  PixelRange range;
+  if (!Covers(t, range))
+    return; // most triangles of a large mesh cover no pixel centre
   Rgba8 const shaded = Shaded(color, facesViewer ? FrontShade(a, b, c) : kBackShade);
   if (shaded.alpha == 255) {
-    Fill(t, shaded, Coverage::Opaque);
+    Fill(t, range, shaded, Coverage::Opaque);
   } else {
-    translucent_.push_back({t, shaded, (t.z[0] + t.z[1] + t.z[2]) / 3});
+    translucent_.push_back({t, range, shaded, (t.z[0] + t.z[1] + t.z[2]) / 3});
   }
 }
 
-void Rasterizer::Fill(SnappedTriangle const& t, Rgba8 color, Coverage coverage) {
-  std::int64_t const minX = std::min({t.x[0], t.x[1], t.x[2]});
-  std::int64_t const maxX = std::max({t.x[0], t.x[1], t.x[2]});
-  std::int64_t const minY = std::min({t.y[0], t.y[1], t.y[2]});
-  std::int64_t const maxY = std::max({t.y[0], t.y[1], t.y[2]});
-  std::int64_t const firstColumn =
-      std::max<std::int64_t>(0, FloorDiv(minX - kHalfPixel, kSubpixels));
-  std::int64_t const lastColumn =
-      std::min<std::int64_t>(image_.width - 1, FloorDiv(maxX - kHalfPixel, kSubpixels));
-  std::int64_t const firstLine = std::max<std::int64_t>(0, FloorDiv(minY - kHalfPixel, kSubpixels));
-  std::int64_t const lastLine =
-      std::min<std::int64_t>(image_.height - 1, FloorDiv(maxY - kHalfPixel, kSubpixels));
-  if (firstColumn > lastColumn || firstLine > lastLine)
-    return;
+bool Rasterizer::Covers(SnappedTriangle const& t, PixelRange& range) const {
+  // The first pixel centre at or after the lowest coordinate, the last at or
+  // before the highest.
+  auto first = [](std::int64_t low) { return -FloorDiv(kHalfPixel - low, kSubpixels); };
+  auto last = [](std::int64_t high) { return FloorDiv(high - kHalfPixel, kSubpixels); };
+  range.firstColumn = std::max<std::int64_t>(0, first(std::min({t.x[0], t.x[1], t.x[2]})));
+  range.lastColumn =
+      std::min<std::int64_t>(image_.width - 1, last(std::max({t.x[0], t.x[1], t.x[2]})));
+  range.firstLine = std::max<std::int64_t>(0, first(std::min({t.y[0], t.y[1], t.y[2]})));
+  range.lastLine =
+      std::min<std::int64_t>(image_.height - 1, last(std::max({t.y[0], t.y[1], t.y[2]})));
+  return range.firstColumn <= range.lastColumn && range.firstLine <= range.lastLine;
+}
+
+void Rasterizer::Fill(SnappedTriangle const& t, PixelRange const& range, Rgba8 color,
+                      Coverage coverage) {
+  std::int64_t const firstColumn = range.firstColumn, lastColumn = range.lastColumn;
+  std::int64_t const firstLine = range.firstLine, lastLine = range.lastLine;
 
   // Edge i runs from corner i+1 to corner i+2, opposite corner i; its value
   // at a point is twice the area of the triangle it makes with the point, so
@@ -166,7 +180,7 @@ RgbaImage Rasterizer::Finish() {
       translucent_.begin(), translucent_.end(),
       [](TranslucentTriangle const& p, TranslucentTriangle const& q) { return p.depth < q.depth; });
   for (TranslucentTriangle const& t : translucent_)
-    Fill(t.triangle, t.color, Coverage::Blend);
+    Fill(t.triangle, t.range, t.color, Coverage::Blend);
   std::vector<TranslucentTriangle>().swap(translucent_);
   std::vector<float>().swap(depth_);
   return std::move(image_);

@@ -77,14 +77,24 @@ private:
     std::array<double, 3> z;
     std::int64_t doubleArea = 0;
   };
+  // The pixels whose centres lie within the triangle's bounding box.
+  struct PixelRange {
+    std::int64_t firstColumn = 0;
+    std::int64_t lastColumn = -1;
+    std::int64_t firstLine = 0; // counted from the bottom
+    std::int64_t lastLine = -1;
+  };
   struct TranslucentTriangle {
     SnappedTriangle triangle;
+    PixelRange range;
     Rgba8 color;
     double depth = 0.0;
   };
   enum class Coverage { Opaque, Blend };
 
-  void Fill(SnappedTriangle const& triangle, Rgba8 color, Coverage coverage);
+  bool Covers(SnappedTriangle const& triangle, PixelRange& range) const;
+  void Fill(SnappedTriangle const& triangle, PixelRange const& range, Rgba8 color,
+            Coverage coverage);
 
   RgbaImage image_;
   std::vector<float> depth_;

@@ -37,62 +37,84 @@ std::vector<Rgba8> PaletteColors(MeshData const& mesh) {
   return colors;
 }
 
-bool HasNonFiniteCorner(MeshData const& mesh, std::size_t first, std::size_t end) {
-  for (std::size_t c = first; c < end; ++c)
-    for (float coordinate : mesh.vertices[mesh.vertexIndices[c]])
-      if (!std::isfinite(coordinate))
-        return true;
-  return false;
+enum class Verdict { Draw, NonFinite, Degenerate };
+
+bool IsFinite(std::array<float, 3> const& v) {
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
-bool HasRepeatedVertex(MeshData const& mesh, std::size_t first, std::size_t end) {
-  for (std::size_t i = first; i < end; ++i)
-    for (std::size_t j = i + 1; j < end; ++j)
-      if (mesh.vertexIndices[i] == mesh.vertexIndices[j])
-        return true;
-  return false;
+// Twice the area of triangle abc, squared; zero or NaN when it has none.
+double SquaredDoubleArea(std::array<float, 3> const& a, std::array<float, 3> const& b,
+                         std::array<float, 3> const& d) {
+  double const ux = double{b[0]} - a[0], uy = double{b[1]} - a[1], uz = double{b[2]} - a[2];
+  double const vx = double{d[0]} - a[0], vy = double{d[1]} - a[1], vz = double{d[2]} - a[2];
+  double const nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+  return nx * nx + ny * ny + nz * nz;
 }
 
-// Twice the area of the polygon fanned from its first corner, in model units.
-double DoubleArea(MeshData const& mesh, std::size_t first, std::size_t end) {
-  auto const& a = mesh.vertices[mesh.vertexIndices[first]];
-  double area = 0.0;
-  for (std::size_t c = first + 1; c + 1 < end; ++c) {
-    auto const& b = mesh.vertices[mesh.vertexIndices[c]];
-    auto const& d = mesh.vertices[mesh.vertexIndices[c + 1]];
-    double const ux = double{b[0]} - a[0], uy = double{b[1]} - a[1], uz = double{b[2]} - a[2];
-    double const vx = double{d[0]} - a[0], vy = double{d[1]} - a[1], vz = double{d[2]} - a[2];
-    double const nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-    area += std::sqrt(nx * nx + ny * ny + nz * nz);
+// Triangles, nearly every polygon of an STL mesh, take a short path: the
+// squared area is positive exactly when the area is.
+Verdict Judge(MeshData const& mesh, std::size_t first, std::size_t end) {
+  auto corner = [&](std::size_t c) -> std::array<float, 3> const& {
+    return mesh.vertices[mesh.vertexIndices[c]];
+  };
+  if (end - first == 3) {
+    std::uint32_t const i = mesh.vertexIndices[first], j = mesh.vertexIndices[first + 1],
+                        k = mesh.vertexIndices[first + 2];
+    auto const &a = mesh.vertices[i], &b = mesh.vertices[j], &d = mesh.vertices[k];
+    if (!IsFinite(a) || !IsFinite(b) || !IsFinite(d))
+      return Verdict::NonFinite;
+    if (i == j || j == k || i == k || !(SquaredDoubleArea(a, b, d) > 0.0))
+      return Verdict::Degenerate;
+    return Verdict::Draw;
   }
-  return area;
+  for (std::size_t c = first; c < end; ++c)
+    if (!IsFinite(corner(c)))
+      return Verdict::NonFinite;
+  if (end - first < 3)
+    return Verdict::Degenerate;
+  for (std::size_t c = first; c < end; ++c)
+    for (std::size_t other = c + 1; other < end; ++other)
+      if (mesh.vertexIndices[c] == mesh.vertexIndices[other])
+        return Verdict::Degenerate;
+  double doubleArea = 0.0;
+  for (std::size_t c = first + 1; c + 1 < end; ++c)
+    doubleArea += std::sqrt(SquaredDoubleArea(corner(first), corner(c), corner(c + 1)));
+  return doubleArea > 0.0 ? Verdict::Draw : Verdict::Degenerate;
 }
+
+// Facets of real files lie in any order, so their corners are random reads
+// of the vertex list; fetching a few polygons ahead hides most of that.
+constexpr std::size_t kPrefetchPolygons = 16;
 
 DrawCounts DrawMesh(MeshData const& mesh, RenderView const& view, Rasterizer& rasterizer) {
-  std::vector<ViewPoint> projected;
-  projected.reserve(mesh.vertices.size());
-  for (auto const& vertex : mesh.vertices)
-    projected.push_back(view.Project(vertex));
   std::vector<Rgba8> const colors = PaletteColors(mesh);
-
   DrawCounts counts;
-  for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
+  std::array<float, 3> const* const vertices = mesh.vertices.data();
+  std::uint32_t const* const indices = mesh.vertexIndices.data();
+  std::size_t const polygonCount = mesh.PolygonCount();
+  for (std::size_t p = 0; p < polygonCount; ++p) {
+    // Written out here: GCC drops a call to a function that only prefetches.
+    if (p + kPrefetchPolygons < polygonCount)
+      for (std::size_t c = mesh.cornerStarts[p + kPrefetchPolygons];
+           c < mesh.cornerStarts[p + kPrefetchPolygons + 1]; ++c)
+        __builtin_prefetch(vertices + indices[c]);
     std::size_t const first = mesh.cornerStarts[p];
     std::size_t const end = mesh.cornerStarts[p + 1];
-    if (HasNonFiniteCorner(mesh, first, end)) {
-      ++counts.nonFinite;
-      continue;
-    }
-    if (end - first < 3 || HasRepeatedVertex(mesh, first, end) ||
-        !(DoubleArea(mesh, first, end) > 0.0)) {
-      ++counts.degenerate;
+    Verdict const verdict = Judge(mesh, first, end);
+    if (verdict != Verdict::Draw) {
+      ++(verdict == Verdict::NonFinite ? counts.nonFinite : counts.degenerate);
       continue;
     }
     Rgba8 const color = colors.empty() ? kNeutralGrey : colors[mesh.polygonPalette[p]];
-    ViewPoint const& a = projected[mesh.vertexIndices[first]];
-    for (std::size_t c = first + 1; c + 1 < end; ++c)
-      rasterizer.DrawTriangle(a, projected[mesh.vertexIndices[c]],
-                              projected[mesh.vertexIndices[c + 1]], color);
+    auto corner = [&](std::size_t c) { return view.Project(mesh.vertices[mesh.vertexIndices[c]]); };
+    ViewPoint const a = corner(first);
+    ViewPoint b = corner(first + 1);
+    for (std::size_t c = first + 1; c + 1 < end; ++c) {
+      ViewPoint const next = corner(c + 1);
+      rasterizer.DrawTriangle(a, b, next, color);
+      b = next;
+    }
     ++counts.drawn;
   }
   return counts;
@@ -117,7 +139,8 @@ void RunRender(ToolCommand const& command, std::ostream& out) {
                              "' yields no mesh (missing, unreadable, empty, not STL, or no "
                              "facet)" +
                              nothingWritten);
-  MeshData const mesh = ReadMeshData(session.Producer(), *session.Mesh());
+  // Shading comes from the winding, so the normals are not needed.
+  MeshData const mesh = ReadMeshData(session.Producer(), *session.Mesh(), false);
   if (mesh.PolygonCount() == 0)
     throw std::runtime_error("the mesh of '" + command.inputPath + "' has no polygon" +
                              nothingWritten);
