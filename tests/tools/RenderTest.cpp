@@ -199,8 +199,8 @@ TEST_F(RenderTest, RefusedRendersLeaveNoFile) {
       {"unknown extension", box, Out("box.jpg"), ".png"},
       {"output is the input", box, box, "over itself"},
       {"output folder missing", box, Out("no/such/x.png"), "cannot write"},
-      {"input yields no mesh", empty, Out("x.png"), "no mesh"},
-      {"input missing", Out("absent.stl"), Out("x.png"), "no mesh"},
+      {"an STL file without facets", empty, Out("x.png"), "no facet"},
+      {"input missing", Out("absent.stl"), Out("x.png"), "No such file"},
       {"no finite vertex", noFinite, Out("x.png"), "finite"},
   };
   for (Refusal const& refusal : cases) {
@@ -222,9 +222,12 @@ TEST_F(RenderTest, SkippedPolygonsAreCounted) {
   TempFile stl(BinaryStl(facets));
   ProcessResult result = RunTool({"render", stl.Path(), "-o", Out("s.png")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "wrote " + Out("s.png") +
-                            ": 800 x 800 pixels, iso view, 12 polygons drawn, 1 degenerate "
-                            "skipped, 1 with non-finite corners skipped\n");
+  // All attribute words are 0, so the colour hint follows.
+  EXPECT_EQ(result.out.substr(0, result.out.find("\nhint: ") + 1),
+            "wrote " + Out("s.png") +
+                ": 800 x 800 pixels, iso view, 12 polygons drawn, 1 degenerate skipped, 1 with "
+                "non-finite corners skipped\n")
+      << result.out;
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "tools/orvex-stl/RenderCommand.h"
 
 #include "tools/orvex-stl/AtomicOutputFile.h"
+#include "tools/orvex-stl/ColorHints.h"
 #include "tools/orvex-stl/MeshData.h"
 #include "tools/orvex-stl/MeshStatistics.h"
+#include "tools/orvex-stl/NoMeshReport.h"
 #include "tools/orvex-stl/OutputPath.h"
 #include "tools/orvex-stl/PngWriter.h"
 #include "tools/orvex-stl/ProducerSession.h"
@@ -126,31 +128,27 @@ std::string Plural(std::size_t count, char const* one, char const* many) {
 
 } // namespace
 
-void RunRender(ToolCommand const& command, std::ostream& out) {
+int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) {
   RefuseInputAsOutput(command.inputPath, command.outputPath, "render");
   if (LowerCaseExtension(command.outputPath) != ".png")
     throw std::runtime_error("cannot render to '" + command.outputPath +
                              "': the output must end in .png");
 
   ProducerSession session(command.inputPath, command.settings, !command.quiet);
-  std::string const nothingWritten = "; nothing was written";
-  if (session.Mesh() == nullptr)
-    throw std::runtime_error("'" + command.inputPath +
-                             "' yields no mesh (missing, unreadable, empty, not STL, or no "
-                             "facet)" +
-                             nothingWritten);
+  auto refuse = [&](std::string const& reason) {
+    err << "orvex-stl: " << command.inputPath << ": " << reason << "; nothing was written\n";
+    return 1;
+  };
+  if (auto const noMesh = DiagnoseSession(session, command.inputPath))
+    return refuse(noMesh->reason);
   // Shading comes from the winding, so the normals are not needed.
   MeshData const mesh = ReadMeshData(session.Producer(), *session.Mesh(), false);
   if (mesh.PolygonCount() == 0)
-    throw std::runtime_error("the mesh of '" + command.inputPath + "' has no polygon" +
-                             nothingWritten);
+    return refuse("the mesh has no polygon");
   MeshStatistics bounds;
   ComputeFiniteBounds(mesh, bounds);
   if (!bounds.hasBounds)
-    throw std::runtime_error("the mesh of '" + command.inputPath +
-                             "' has no vertex with finite coordinates, so there is nothing to "
-                             "draw" +
-                             nothingWritten);
+    return refuse("no vertex of the mesh has finite coordinates, so there is nothing to draw");
 
   RenderView const view(command.view, bounds.boundsMin, bounds.boundsMax, command.imageSide);
   Rasterizer rasterizer(command.imageSide, command.imageSide);
@@ -169,6 +167,9 @@ void RunRender(ToolCommand const& command, std::ostream& out) {
   if (counts.nonFinite > 0)
     out << ", " << counts.nonFinite << " with non-finite corners skipped";
   out << '\n';
+  for (std::string const& hint : ColorHints(command.inputPath, session.Options(), mesh))
+    out << "hint: " << hint << '\n';
+  return 0;
 }
 
 } // namespace OrvexTool

@@ -14,10 +14,12 @@ namespace OrvexTool {
 // that is not finite, and degenerate ones (fewer than three corners, a vertex
 // used twice, or an area that is not greater than zero), are skipped. The file
 // appears whole or not at all (AtomicOutputFile). Prints one line naming
-// what was written. Throws std::runtime_error, before anything is written,
-// for an output that is not .png or is the input file, and for an input that
-// yields no mesh, a mesh without polygons or without a finite vertex; and
-// when the output cannot be written.
-void RunRender(ToolCommand const& command, std::ostream& out);
+// what was written, then the colour hints (ColorHints), and returns 0. An
+// input that yields no mesh (its reason found as NoMeshReport finds it), a
+// mesh without polygons and one without a finite vertex get their reason on
+// `err`, nothing is written, and the result is 1. Throws
+// std::runtime_error, before anything is written, for an output that is not
+// .png or is the input file, and when the output cannot be written.
+int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err);
 
 } // namespace OrvexTool

@@ -38,8 +38,7 @@ int Run(OrvexTool::ToolCommand const& command) {
   case OrvexTool::CommandKind::Check:
     return OrvexTool::RunCheck(command, std::cout, std::cerr);
   case OrvexTool::CommandKind::Render:
-    OrvexTool::RunRender(command, std::cout);
-    return 0;
+    return OrvexTool::RunRender(command, std::cout, std::cerr);
   }
   return 1;
 }
