@@ -55,7 +55,10 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
         << "; nothing was written\n";
     return 1;
   }
-  MeshData const mesh = noMesh ? MeshData{} : ReadMeshData(session.Producer(), *session.Mesh());
+  MeshData const mesh =
+      noMesh ? MeshData{}
+             : ReadMeshData(session.Producer(), *session.Mesh(),
+                            format == OutputFormat::Obj ? NormalsRead::Yes : NormalsRead::No);
 
   std::string written = command.outputPath;
   if (format == OutputFormat::Ply) {
@@ -82,7 +85,7 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
   if (noMesh)
     out << command.inputPath << ": " << noMesh->reason << "; wrote an empty mesh\n";
   out << "wrote " << written << ": " << Plural(mesh.vertices.size(), "vertex", "vertices") << ", "
-      << Plural(mesh.normals.size(), "normal") << ", " << Plural(mesh.PolygonCount(), "polygon")
+      << Plural(mesh.normalCount, "normal") << ", " << Plural(mesh.PolygonCount(), "polygon")
       << ", " << ColorSummary(mesh) << "\n";
   for (std::string const& hint : ColorHints(command.inputPath, session.Options(), mesh))
     out << "hint: " << hint << '\n';

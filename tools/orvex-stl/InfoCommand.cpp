@@ -41,7 +41,7 @@ InfoReport Gather(ProducerSession& session, ToolCommand const& command,
   report.noMesh = noMesh;
   report.styleCount = session.Styles().size();
   if (session.Mesh() != nullptr) {
-    report.mesh = ReadMeshData(session.Producer(), *session.Mesh());
+    report.mesh = ReadMeshData(session.Producer(), *session.Mesh(), NormalsRead::No);
     report.stats = ComputeMeshStatistics(*report.mesh);
     auto const& usage = report.stats.colorUsage;
     if (usage.size() == 1)
@@ -191,11 +191,9 @@ std::vector<InfoField> const& Fields() {
        }},
       {"normals", "normals",
        [](InfoReport const& r) {
-         return WithMesh(r, r.mesh ? std::to_string(r.mesh->normals.size()) + " unique" : "");
+         return WithMesh(r, r.mesh ? std::to_string(r.mesh->normalCount) + " unique" : "");
        },
-       [](InfoReport const& r, JsonWriter& json) {
-         json.UInt(r.mesh ? r.mesh->normals.size() : 0);
-       }},
+       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.mesh ? r.mesh->normalCount : 0); }},
       {"colour", "color",
        [](InfoReport const& r) {
          if (!r.mesh)

@@ -52,13 +52,15 @@ void ReadPalette(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh, Me
 } // namespace
 
 MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh,
-                      bool withNormals) {
+                      NormalsRead normalsRead) {
   MeshData data;
+  bool const withNormals = normalsRead == NormalsRead::Yes;
   std::uint32_t const vertexCount = mesh.VertexCount();
   data.vertices.reserve(vertexCount);
   for (std::uint32_t i = 0; i < vertexCount; ++i)
     data.vertices.push_back(Narrow(mesh.VertexAt(i)));
   std::uint32_t const normalCount = mesh.VertexNormalCount();
+  data.normalCount = normalCount;
   if (withNormals) {
     data.normals.reserve(normalCount);
     for (std::uint32_t i = 0; i < normalCount; ++i)
@@ -68,20 +70,23 @@ MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mes
   std::uint32_t const polygonCount = mesh.PolygonCount();
   data.cornerStarts.reserve(std::size_t{polygonCount} + 1);
   data.vertexIndices.reserve(std::size_t{polygonCount} * 3);
-  data.normalIndices.reserve(std::size_t{polygonCount} * 3);
+  if (withNormals)
+    data.normalIndices.reserve(std::size_t{polygonCount} * 3);
   data.cornerStarts.push_back(0);
   for (std::uint32_t p = 0; p < polygonCount; ++p) {
     Orvex::Polygon polygon = mesh.PolygonAt(p);
     for (std::uint32_t c = 0; c < polygon.CornerCount(); ++c) {
       std::uint32_t vertex = polygon.VertexIndexAt(c);
-      std::uint32_t normal = polygon.VertexNormalIndexAt(c);
       if (vertex >= vertexCount)
         Inconsistent("polygon " + std::to_string(p) + " names vertex " + std::to_string(vertex) +
                      " of " + std::to_string(vertexCount));
+      data.vertexIndices.push_back(vertex);
+      if (!withNormals)
+        continue;
+      std::uint32_t normal = polygon.VertexNormalIndexAt(c);
       if (normal >= normalCount)
         Inconsistent("polygon " + std::to_string(p) + " names normal " + std::to_string(normal) +
                      " of " + std::to_string(normalCount));
-      data.vertexIndices.push_back(vertex);
       data.normalIndices.push_back(normal);
     }
     data.cornerStarts.push_back(data.vertexIndices.size());

@@ -21,10 +21,12 @@ struct PaletteEntry {
 // The mesh as plain arrays, read once through its queries. Coordinates are
 // the floats the mesh widened to double. Polygon p has the corners
 // cornerStarts[p] to cornerStarts[p + 1] - 1 of vertexIndices and
-// normalIndices.
+// normalIndices. Read without normals, normals and normalIndices are empty
+// and normalCount still gives the mesh's count.
 struct MeshData {
   std::vector<std::array<float, 3>> vertices;
   std::vector<std::array<float, 3>> normals;
+  std::uint32_t normalCount = 0;
   std::vector<std::size_t> cornerStarts;
   std::vector<std::uint32_t> vertexIndices;
   std::vector<std::uint32_t> normalIndices;
@@ -36,12 +38,14 @@ struct MeshData {
   std::size_t PolygonCount() const { return cornerStarts.empty() ? 0 : cornerStarts.size() - 1; }
 };
 
-// Reads every vertex, normal, polygon and polygon style of the mesh, loading
-// the styles through the producer; without withNormals, normals stays empty
-// (the normal indices are still read and checked against the count). Throws std::runtime_error when
-// the mesh contradicts itself (an index past its list, a style set that names no loadable style),
-// so a bad tree is reported rather than written out.
+enum class NormalsRead { Yes, No };
+
+// Reads every vertex, polygon and polygon style of the mesh, and with
+// NormalsRead::Yes every normal and normal index, loading the styles through
+// the producer. Throws std::runtime_error when the mesh contradicts itself
+// (an index past its list, a style set that names no loadable style), so a
+// bad tree is reported rather than written out.
 MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh,
-                      bool withNormals = true);
+                      NormalsRead normalsRead = NormalsRead::Yes);
 
 } // namespace OrvexTool

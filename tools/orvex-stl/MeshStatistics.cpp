@@ -1,8 +1,9 @@
 #include "tools/orvex-stl/MeshStatistics.h"
 
+#include "tools/orvex-stl/EdgeSharing.h"
+
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace OrvexTool {
 
@@ -37,47 +38,26 @@ void ComputeBounds(MeshData const& mesh, MeshStatistics& stats) {
   }
 }
 
-struct EdgeSharing {
-  bool everyEdgeInTwo = false;
-  std::uint64_t sameDirection = 0;
-};
-
-// Each use of an edge as its undirected key and its direction; sorted, the
-// uses of one edge lie side by side.
-EdgeSharing ShareEdges(MeshData const& mesh) {
-  std::vector<std::pair<std::uint64_t, bool>> edges;
-  edges.reserve(mesh.vertexIndices.size());
-  for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
-    std::size_t first = mesh.cornerStarts[p];
-    std::size_t end = mesh.cornerStarts[p + 1];
-    for (std::size_t c = first; c < end; ++c) {
-      std::uint64_t a = mesh.vertexIndices[c];
-      std::uint64_t b = mesh.vertexIndices[c + 1 < end ? c + 1 : first];
-      if (a != b)
-        edges.emplace_back(std::min(a, b) << 32 | std::max(a, b), a < b);
-    }
+// Calls use(a, b) for every edge use of a polygon given by its corners.
+template <typename Use>
+void ForEachEdgeUse(std::uint32_t const* corners, std::size_t count, Use&& use) {
+  for (std::size_t c = 0; c < count; ++c) {
+    std::uint32_t const a = corners[c];
+    std::uint32_t const b = corners[c + 1 < count ? c + 1 : 0];
+    if (a != b)
+      use(a, b);
   }
-  EdgeSharing sharing;
-  if (edges.empty())
-    return sharing;
-  std::sort(edges.begin(), edges.end());
-  sharing.everyEdgeInTwo = true;
-  for (std::size_t i = 0; i < edges.size();) {
-    std::size_t run = 1;
-    while (i + run < edges.size() && edges[i + run].first == edges[i].first)
-      ++run;
-    if (run != 2)
-      sharing.everyEdgeInTwo = false;
-    else if (edges[i] == edges[i + 1])
-      ++sharing.sameDirection;
-    i += run;
-  }
-  return sharing;
 }
 
-} // namespace
+// Polygons come in file order and their vertices in weld order, so every
+// vertex and tally word a polygon touches is a random read far out of the
+// caches; asking for them this many polygons early hides most of the wait.
+constexpr std::size_t kPrefetchPolygons = 16;
 
-MeshStatistics ComputeMeshStatistics(MeshData const& mesh) {
+// One pass over the vertices for the box; one over the polygons for area,
+// volume, degenerate polygons, colours and the edge counts; one more over
+// the polygons' vertex indices to place the edge uses.
+template <typename Word> MeshStatistics Compute(MeshData const& mesh) {
   MeshStatistics stats;
   ComputeBounds(mesh, stats);
 
@@ -92,46 +72,89 @@ MeshStatistics ComputeMeshStatistics(MeshData const& mesh) {
     return Sub(Vec3{v[0], v[1], v[2]}, origin);
   };
 
-  double sixVolume = 0.0;
-  for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
-    std::size_t first = mesh.cornerStarts[p];
-    std::size_t end = mesh.cornerStarts[p + 1];
-    bool repeated = false;
-    for (std::size_t i = first; i < end && !repeated; ++i)
-      for (std::size_t j = i + 1; j < end; ++j)
-        repeated = repeated || mesh.vertexIndices[i] == mesh.vertexIndices[j];
+  std::uint32_t const* const indices = mesh.vertexIndices.data();
+  std::size_t const* const starts = mesh.cornerStarts.data();
+  std::size_t const polygonCount = mesh.PolygonCount();
+  auto corners = [&](std::size_t p) { return indices + starts[p]; };
+  auto cornerCount = [&](std::size_t p) { return starts[p + 1] - starts[p]; };
 
+  EdgeSharingTally<Word> edges(static_cast<std::uint32_t>(mesh.vertices.size()));
+  std::vector<std::uint64_t> colorCounts(mesh.palette.size(), 0);
+  bool const withColor = !mesh.palette.empty();
+  double sixVolume = 0.0;
+  for (std::size_t p = 0; p < polygonCount; ++p) {
+    if (p + kPrefetchPolygons < polygonCount)
+      ForEachEdgeUse(corners(p + kPrefetchPolygons), cornerCount(p + kPrefetchPolygons),
+                     [&](std::uint32_t a, std::uint32_t b) {
+                       __builtin_prefetch(&mesh.vertices[a]);
+                       edges.PrefetchCount(a, b);
+                     });
+    std::uint32_t const* const c = corners(p);
+    std::size_t const n = cornerCount(p);
+    bool repeated = false;
     double area = 0.0;
-    Vec3 a = end > first ? point(mesh.vertexIndices[first]) : Vec3{};
-    for (std::size_t c = first + 1; c + 1 < end; ++c) {
-      Vec3 b = point(mesh.vertexIndices[c]);
-      Vec3 d = point(mesh.vertexIndices[c + 1]);
+    if (n == 3) {
+      // The usual polygon: the general loops below, unrolled.
+      repeated = c[0] == c[1] || c[0] == c[2] || c[1] == c[2];
+      Vec3 const a = point(c[0]), b = point(c[1]), d = point(c[2]);
       area += Length(Cross(Sub(b, a), Sub(d, a))) / 2;
       sixVolume += Dot(a, Cross(b, d));
+    } else {
+      for (std::size_t i = 0; i < n && !repeated; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+          repeated = repeated || c[i] == c[j];
+      Vec3 a = n > 0 ? point(c[0]) : Vec3{};
+      for (std::size_t k = 1; k + 1 < n; ++k) {
+        Vec3 b = point(c[k]);
+        Vec3 d = point(c[k + 1]);
+        area += Length(Cross(Sub(b, a), Sub(d, a))) / 2;
+        sixVolume += Dot(a, Cross(b, d));
+      }
     }
     if (std::isfinite(area))
       stats.surfaceArea += area;
-    if (end - first < 3 || repeated || !(area > 0.0))
+    if (n < 3 || repeated || !(area > 0.0))
       ++stats.degeneratePolygons;
+
+    ForEachEdgeUse(c, n, [&](std::uint32_t a, std::uint32_t b) { edges.Count(a, b); });
+    if (withColor)
+      ++colorCounts[mesh.polygonPalette[p]];
   }
 
-  EdgeSharing const sharing = ShareEdges(mesh);
-  stats.sameDirectionEdges = sharing.sameDirection;
-  stats.closed = sharing.everyEdgeInTwo && sharing.sameDirection == 0;
+  edges.BeginPlacing();
+  for (std::size_t p = 0; p < polygonCount; ++p) {
+    // The bucket end first, then (once it has arrived) the slot it points at.
+    if (p + 2 * kPrefetchPolygons < polygonCount)
+      ForEachEdgeUse(corners(p + 2 * kPrefetchPolygons), cornerCount(p + 2 * kPrefetchPolygons),
+                     [&](std::uint32_t a, std::uint32_t b) { edges.PrefetchCount(a, b); });
+    if (p + kPrefetchPolygons < polygonCount)
+      ForEachEdgeUse(corners(p + kPrefetchPolygons), cornerCount(p + kPrefetchPolygons),
+                     [&](std::uint32_t a, std::uint32_t b) { edges.PrefetchPlace(a, b); });
+    ForEachEdgeUse(corners(p), cornerCount(p),
+                   [&](std::uint32_t a, std::uint32_t b) { edges.Place(a, b); });
+  }
+  EdgeSharing const sharing = edges.Finish();
+  stats.sameDirectionEdges = sharing.sameDirectionEdges;
+  stats.closed = sharing.everyEdgeInTwo && sharing.sameDirectionEdges == 0;
   stats.volume = sixVolume / 6;
 
-  if (!mesh.palette.empty()) {
-    std::vector<std::uint64_t> counts(mesh.palette.size(), 0);
-    for (std::uint32_t index : mesh.polygonPalette)
-      ++counts[index];
-    for (std::uint32_t i = 0; i < counts.size(); ++i)
-      if (counts[i] > 0)
-        stats.colorUsage.push_back({i, counts[i]});
-    std::stable_sort(
-        stats.colorUsage.begin(), stats.colorUsage.end(),
-        [](ColorUsage const& x, ColorUsage const& y) { return x.polygonCount > y.polygonCount; });
-  }
+  for (std::uint32_t i = 0; i < colorCounts.size(); ++i)
+    if (colorCounts[i] > 0)
+      stats.colorUsage.push_back({i, colorCounts[i]});
+  std::stable_sort(
+      stats.colorUsage.begin(), stats.colorUsage.end(),
+      [](ColorUsage const& x, ColorUsage const& y) { return x.polygonCount > y.polygonCount; });
   return stats;
+}
+
+} // namespace
+
+MeshStatistics ComputeMeshStatistics(MeshData const& mesh, EdgeTallyWidth width) {
+  std::uint32_t const vertexCount = static_cast<std::uint32_t>(mesh.vertices.size());
+  if (width == EdgeTallyWidth::Auto &&
+      EdgeSharingTally<std::uint32_t>::Fits(vertexCount, mesh.vertexIndices.size()))
+    return Compute<std::uint32_t>(mesh);
+  return Compute<std::uint64_t>(mesh);
 }
 
 void ComputeFiniteBounds(MeshData const& mesh, MeshStatistics& stats) {

@@ -48,7 +48,15 @@ struct MeshStatistics {
   std::vector<ColorUsage> colorUsage;
 };
 
-MeshStatistics ComputeMeshStatistics(MeshData const& mesh);
+// The words of the edge tally: Auto takes 32-bit words where the mesh
+// fits them (fewer than 2^31 vertices and 2^32 corners) and 64-bit words
+// elsewhere; Wide takes 64-bit words always, so tests can compare the two.
+enum class EdgeTallyWidth { Auto, Wide };
+
+// Two passes over the polygons and one over the vertices; the memory it
+// takes beyond the result is about one word per corner and per vertex.
+MeshStatistics ComputeMeshStatistics(MeshData const& mesh,
+                                     EdgeTallyWidth width = EdgeTallyWidth::Auto);
 
 // Fills only hasBounds, boundsMin, boundsMax and nonFiniteVertices, as
 // ComputeMeshStatistics does.

@@ -142,7 +142,7 @@ int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) 
   if (auto const noMesh = DiagnoseSession(session, command.inputPath))
     return refuse(noMesh->reason);
   // Shading comes from the winding, so the normals are not needed.
-  MeshData const mesh = ReadMeshData(session.Producer(), *session.Mesh(), false);
+  MeshData const mesh = ReadMeshData(session.Producer(), *session.Mesh(), NormalsRead::No);
   if (mesh.PolygonCount() == 0)
     return refuse("the mesh has no polygon");
   MeshStatistics bounds;

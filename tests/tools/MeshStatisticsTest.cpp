@@ -1,0 +1,240 @@
+#include "tools/orvex-stl/MeshStatistics.h"
+#include "tests/support/CorpusManifest.h"
+#include "tests/tools/ReferenceMeshStatistics.h"
+#include "tools/orvex-stl/MeshData.h"
+#include "tools/orvex-stl/ProducerSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace OrvexToolTest {
+namespace {
+
+using OrvexTool::ComputeMeshStatistics;
+using OrvexTool::EdgeTallyWidth;
+using OrvexTool::MeshData;
+using OrvexTool::MeshStatistics;
+using Polygons = std::vector<std::vector<std::uint32_t>>;
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Every field equal, the sums bit for bit.
+void ExpectSame(MeshStatistics const& fast, MeshStatistics const& plain) {
+  EXPECT_EQ(fast.hasBounds, plain.hasBounds);
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_TRUE(SameBits(fast.boundsMin[axis], plain.boundsMin[axis])) << axis;
+    EXPECT_TRUE(SameBits(fast.boundsMax[axis], plain.boundsMax[axis])) << axis;
+  }
+  EXPECT_EQ(fast.nonFiniteVertices, plain.nonFiniteVertices);
+  EXPECT_TRUE(SameBits(fast.surfaceArea, plain.surfaceArea))
+      << fast.surfaceArea << " " << plain.surfaceArea;
+  EXPECT_EQ(fast.closed, plain.closed);
+  EXPECT_EQ(fast.sameDirectionEdges, plain.sameDirectionEdges);
+  EXPECT_TRUE(SameBits(fast.volume, plain.volume)) << fast.volume << " " << plain.volume;
+  EXPECT_EQ(fast.degeneratePolygons, plain.degeneratePolygons);
+  ASSERT_EQ(fast.colorUsage.size(), plain.colorUsage.size());
+  for (std::size_t i = 0; i < fast.colorUsage.size(); ++i) {
+    EXPECT_EQ(fast.colorUsage[i].paletteIndex, plain.colorUsage[i].paletteIndex) << i;
+    EXPECT_EQ(fast.colorUsage[i].polygonCount, plain.colorUsage[i].polygonCount) << i;
+  }
+}
+
+// Both widths of the edge tally against the plain form.
+MeshStatistics CheckedStatistics(MeshData const& mesh) {
+  MeshStatistics const plain = ReferenceMeshStatistics(mesh);
+  MeshStatistics const fast = ComputeMeshStatistics(mesh);
+  {
+    SCOPED_TRACE("32-bit tally where it fits");
+    ExpectSame(fast, plain);
+  }
+  {
+    SCOPED_TRACE("64-bit tally");
+    ExpectSame(ComputeMeshStatistics(mesh, EdgeTallyWidth::Wide), plain);
+  }
+  return fast;
+}
+
+MeshData MeshOf(std::vector<std::array<float, 3>> vertices, Polygons const& polygons,
+                std::vector<std::uint32_t> polygonPalette = {}) {
+  MeshData mesh;
+  mesh.vertices = std::move(vertices);
+  mesh.cornerStarts.push_back(0);
+  for (auto const& polygon : polygons) {
+    mesh.vertexIndices.insert(mesh.vertexIndices.end(), polygon.begin(), polygon.end());
+    mesh.cornerStarts.push_back(mesh.vertexIndices.size());
+  }
+  std::uint32_t paletteSize = 0;
+  for (std::uint32_t index : polygonPalette)
+    paletteSize = std::max(paletteSize, index + 1);
+  mesh.palette.resize(paletteSize);
+  mesh.polygonPalette = std::move(polygonPalette);
+  return mesh;
+}
+
+struct SharingCase {
+  const char* why;
+  MeshData mesh;
+  bool closed;
+  std::uint64_t sameDirectionEdges;
+};
+
+TEST(MeshStatisticsTest, HowSmallMeshesShareTheirEdges) {
+  std::vector<std::array<float, 3>> const tetra = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Polygons const outward = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+  Polygons flipped = outward;
+  std::reverse(flipped[3].begin(), flipped[3].end());
+  Polygons fin = outward;
+  fin.push_back({1, 2, 0}); // a third polygon on edge 1-2 (and on 0-1, 0-2)
+  std::vector<std::array<float, 3>> const cube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                                  {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  Polygons const quads = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                          {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+  // A cone of 40 facets: the apex's bucket holds 80 uses, past the small sort.
+  std::vector<std::array<float, 3>> cone = {{0, 0, 1}};
+  Polygons coneFacets;
+  std::vector<std::uint32_t> base;
+  for (std::uint32_t k = 0; k < 40; ++k) {
+    float const angle = static_cast<float>(k) * 6.2831853f / 40;
+    cone.push_back({std::cos(angle), std::sin(angle), 0});
+    coneFacets.push_back({0, 1 + k, 1 + (k + 1) % 40});
+    base.insert(base.begin(), 1 + k);
+  }
+  coneFacets.push_back(base);
+
+  const SharingCase cases[] = {
+      {"tetrahedron wound outward", MeshOf(tetra, outward), true, 0},
+      {"one facet turned over: its three edges go the same way twice", MeshOf(tetra, flipped),
+       false, 3},
+      {"a fin: three edges used three times", MeshOf(tetra, fin), false, 0},
+      {"one facet: every edge once", MeshOf(tetra, {{0, 1, 2}}), false, 0},
+      {"no polygons: no edge", MeshOf(tetra, {}), false, 0},
+      {"corners that coincide give no edge", MeshOf(tetra, {{1, 1, 1}, {2, 2}}), false, 0},
+      {"a polygon folding back on itself uses its edge both ways", MeshOf(tetra, {{0, 1, 0}}), true,
+       0},
+      {"cube of quads", MeshOf(cube, quads), true, 0},
+      {"cone with a 40-corner base", MeshOf(cone, coneFacets), true, 0},
+  };
+  for (SharingCase const& c : cases) {
+    SCOPED_TRACE(c.why);
+    MeshStatistics const stats = CheckedStatistics(c.mesh);
+    EXPECT_EQ(stats.closed, c.closed);
+    EXPECT_EQ(stats.sameDirectionEdges, c.sameDirectionEdges);
+  }
+  EXPECT_EQ(ComputeMeshStatistics(MeshOf(cube, quads)).volume, 1.0);
+}
+
+// A closed torus of n x m quads split into triangles, wound consistently,
+// its polygons shuffled; the variants spoil it in the ways the statistics
+// tell apart.
+MeshData Torus(std::uint32_t n, std::uint32_t m, std::mt19937& random) {
+  std::vector<std::array<float, 3>> vertices;
+  for (std::uint32_t i = 0; i < n; ++i)
+    for (std::uint32_t j = 0; j < m; ++j) {
+      double const u = 6.283185307179586 * i / n, v = 6.283185307179586 * j / m;
+      vertices.push_back({static_cast<float>((3 + std::cos(v)) * std::cos(u) + 1000),
+                          static_cast<float>((3 + std::cos(v)) * std::sin(u) - 50),
+                          static_cast<float>(std::sin(v))});
+    }
+  auto at = [&](std::uint32_t i, std::uint32_t j) { return (i % n) * m + j % m; };
+  Polygons polygons;
+  for (std::uint32_t i = 0; i < n; ++i)
+    for (std::uint32_t j = 0; j < m; ++j) {
+      polygons.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+      polygons.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+    }
+  std::shuffle(polygons.begin(), polygons.end(), random);
+  std::vector<std::uint32_t> palette(polygons.size());
+  for (std::uint32_t& index : palette)
+    index = static_cast<std::uint32_t>(random() % 7);
+  return MeshOf(std::move(vertices), polygons, std::move(palette));
+}
+
+TEST(MeshStatisticsTest, GeneratedMeshesGiveWhatThePlainFormGives) {
+  std::mt19937 random(18);
+  MeshData const torus = Torus(300, 70, random);
+  auto polygonsOf = [](MeshData const& mesh) {
+    Polygons polygons;
+    for (std::size_t p = 0; p < mesh.PolygonCount(); ++p)
+      polygons.emplace_back(mesh.vertexIndices.begin() + mesh.cornerStarts[p],
+                            mesh.vertexIndices.begin() + mesh.cornerStarts[p + 1]);
+    return polygons;
+  };
+  Polygons const whole = polygonsOf(torus);
+  auto variant = [&](auto&& change) {
+    Polygons polygons = whole;
+    std::vector<std::array<float, 3>> vertices = torus.vertices;
+    change(polygons, vertices);
+    return MeshOf(vertices, polygons);
+  };
+  auto pick = [&](std::size_t size) { return static_cast<std::size_t>(random() % size); };
+  struct Variant {
+    const char* why;
+    MeshData mesh;
+  };
+  Variant const variants[] = {
+      {"closed and consistent, with colours", torus},
+      {"some facets turned over", variant([&](Polygons& polygons, auto&) {
+         for (int k = 0; k < 50; ++k) {
+           auto& polygon = polygons[pick(polygons.size())];
+           std::reverse(polygon.begin(), polygon.end());
+         }
+       })},
+      {"some facets missing", variant([&](Polygons& polygons, auto&) {
+         for (int k = 0; k < 30; ++k)
+           polygons.erase(polygons.begin() + static_cast<std::ptrdiff_t>(pick(polygons.size())));
+       })},
+      {"some facets twice", variant([&](Polygons& polygons, auto&) {
+         for (int k = 0; k < 30; ++k)
+           polygons.push_back(polygons[pick(polygons.size())]);
+       })},
+      {"non-finite and collapsed corners", variant([&](Polygons& polygons, auto& vertices) {
+         vertices[pick(vertices.size())][1] = std::numeric_limits<float>::quiet_NaN();
+         vertices[pick(vertices.size())][2] = std::numeric_limits<float>::infinity();
+         for (int k = 0; k < 20; ++k) {
+           auto& polygon = polygons[pick(polygons.size())];
+           polygon[1] = polygon[0];
+         }
+       })},
+      {"vertices renumbered at random", variant([&](Polygons& polygons, auto& vertices) {
+         std::vector<std::uint32_t> order(vertices.size());
+         for (std::uint32_t i = 0; i < order.size(); ++i)
+           order[i] = i;
+         std::shuffle(order.begin(), order.end(), random);
+         auto const old = vertices;
+         for (std::size_t i = 0; i < order.size(); ++i)
+           vertices[order[i]] = old[i];
+         for (auto& polygon : polygons)
+           for (auto& index : polygon)
+             index = order[index];
+       })},
+  };
+  for (Variant const& v : variants) {
+    SCOPED_TRACE(v.why);
+    CheckedStatistics(v.mesh);
+  }
+  EXPECT_TRUE(ComputeMeshStatistics(torus).closed);
+  EXPECT_GT(ComputeMeshStatistics(variants[1].mesh).sameDirectionEdges, 0u);
+}
+
+TEST(MeshStatisticsTest, CorpusFilesGiveWhatThePlainFormGives) {
+  std::vector<OrvexTest::CorpusFile> const files = OrvexTest::ReadCorpusManifest(ORVEX_CORPUS_DIR);
+  if (files.empty())
+    GTEST_SKIP() << "no corpus at " ORVEX_CORPUS_DIR;
+  for (OrvexTest::CorpusFile const& file : files) {
+    SCOPED_TRACE(file.path);
+    OrvexTool::ProducerSession session(std::string(ORVEX_CORPUS_DIR) + "/" + file.path,
+                                       OrvexTool::LoadSettings{});
+    if (session.Mesh() == nullptr)
+      continue;
+    CheckedStatistics(
+        OrvexTool::ReadMeshData(session.Producer(), *session.Mesh(), OrvexTool::NormalsRead::No));
+  }
+}
+
+} // namespace
+} // namespace OrvexToolTest
