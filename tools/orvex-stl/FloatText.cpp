@@ -19,6 +19,14 @@ template <typename T> std::string ShortestText(T value) {
 
 std::string FloatText(float value) { return ShortestText(value); }
 
+char* WriteFloatText(char* out, float value) {
+  if (std::isnan(value)) {
+    out[0] = 'n', out[1] = 'a', out[2] = 'n';
+    return out + 3;
+  }
+  return std::to_chars(out, out + kFloatTextBytes, value).ptr;
+}
+
 std::string DoubleText(double value) { return ShortestText(value); }
 
 } // namespace OrvexTool

@@ -10,6 +10,13 @@ namespace OrvexTool {
 // format has no such tokens handle non-finite values first.
 std::string FloatText(float value);
 
+// Room that WriteFloatText may need.
+constexpr int kFloatTextBytes = 32;
+
+// Writes FloatText(value) at out, which has kFloatTextBytes free, and
+// returns the end of the text: for writers that gather many numbers.
+char* WriteFloatText(char* out, float value);
+
 // The same for a double: the shortest text that reads back as that double.
 std::string DoubleText(double value);
 
