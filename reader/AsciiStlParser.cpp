@@ -16,6 +16,12 @@ namespace {
 // window's chunk can reserve hundreds of megabytes it never fills.
 constexpr std::size_t kMaxSpareFloats = 100000;
 
+// The fewest bytes a facet the parser reads can take: "facet", "outer loop",
+// three "vertex" lines of one-digit numbers, "endloop", "endfacet", each
+// with one delimiter. Reserving for a window's bytes over this never grows
+// the chunk; a shorter facet would only make it grow.
+constexpr std::uint64_t kFewestFacetBytes = 6 + 11 + 3 * 13 + 8 + 9;
+
 // True when the cursor stands on the keyword followed by a delimiter inside
 // the window; a longer token that starts with the keyword does not match.
 // Same answer as TokenLength() == length plus a byte compare, without
@@ -39,6 +45,11 @@ void AsciiStlParser::ParseWindow(WindowSpan const& span) {
   FacetChunk chunk = boost::make_shared<std::vector<float>>();
   std::vector<float>& floats = *chunk;
 
+  // Reserved, not touched: only the pages the facets fill become resident.
+  if (span.windowBytes > span.skip)
+    floats.reserve(
+        static_cast<std::size_t>((span.windowBytes - span.skip) / kFewestFacetBytes + 1) *
+        kFloatsPerFacet);
   ByteCursor c = cursor;
   ConsumedPageRelease release(windowStart, releaseConsumedPages);
   const std::uint8_t* lastAttempt = windowStart;

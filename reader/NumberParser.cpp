@@ -31,11 +31,37 @@ inline float ToNearestFloat(double value) {
   return static_cast<float>(value);
 }
 
-// Reads the grammar from p, never at or past end, and returns the value;
-// stop receives the first byte not taken. No delimiter is part of the
-// grammar, so over a token this stops inside it or at its end.
-inline float ParsePrefix(const std::uint8_t* p, const std::uint8_t* const end,
-                         const std::uint8_t*& stop) {
+// 10^(2^k) as the binary powering forms it, each square rounded to double:
+// the same constants, in the same order, as squaring 10 again per bit.
+struct PowersOfTen {
+  double values[11]; // enough for a decimal exponent of magnitude up to 2047
+  constexpr PowersOfTen() : values() {
+    double power = 10.0;
+    for (double& value : values) {
+      value = power;
+      // 10^512 and above overflow to infinity, as the squaring gives them.
+      power = power < 1e154 ? power * power : std::numeric_limits<double>::infinity();
+    }
+  }
+};
+constexpr PowersOfTen kPowers;
+
+// A token read up to its scaling: either a value already known (no digit,
+// or an exponent past the cut-off), or a signed mantissa and the decimal
+// exponent still to apply.
+struct DecimalNumber {
+  double mantissa;
+  std::int32_t decimalExponent;
+  bool isNegative;
+  bool isKnown;
+  float knownValue;
+};
+
+// Reads the grammar from p, never at or past end; stop receives the first
+// byte not taken. No delimiter is part of the grammar, so over a token this
+// stops inside it or at its end.
+inline DecimalNumber ScanPrefix(const std::uint8_t* p, const std::uint8_t* const end,
+                                const std::uint8_t*& stop) {
   bool isNegative = false;
   if (p != end && (*p == '+' || *p == '-')) {
     isNegative = *p == '-';
@@ -73,7 +99,7 @@ inline float ParsePrefix(const std::uint8_t* p, const std::uint8_t* const end,
     mantissa = static_cast<double>(leading);
   if (!sawDigit) {
     stop = p;
-    return 0.0f;
+    return DecimalNumber{0.0, 0, false, true, 0.0f};
   }
   if (isNegative)
     mantissa = -mantissa;
@@ -99,30 +125,32 @@ inline float ParsePrefix(const std::uint8_t* p, const std::uint8_t* const end,
   std::int64_t decimalExponent =
       (isExponentNegative ? -static_cast<std::int64_t>(exponent) : exponent) - fractionDigits;
   if (decimalExponent < -1021 || decimalExponent > 1024)
-    return kCutOffValue;
+    return DecimalNumber{0.0, 0, isNegative, true, kCutOffValue};
+  return DecimalNumber{mantissa, static_cast<std::int32_t>(decimalExponent), isNegative, false,
+                       0.0f};
+}
 
-  bool isScaleUp = decimalExponent > 0;
-  std::uint32_t n = static_cast<std::uint32_t>(isScaleUp ? decimalExponent : -decimalExponent);
-  double power = 10.0;
-  for (; n != 0; n >>= 1) {
+// Applies the decimal exponent by binary powering and rounds to float.
+inline float ScaleNumber(DecimalNumber const& number) {
+  if (number.isKnown)
+    return number.knownValue;
+  double mantissa = number.mantissa;
+  bool const isScaleUp = number.decimalExponent > 0;
+  std::uint32_t n =
+      static_cast<std::uint32_t>(isScaleUp ? number.decimalExponent : -number.decimalExponent);
+  for (unsigned k = 0; n != 0; n >>= 1, ++k) {
     if (n & 1u)
-      mantissa = isScaleUp ? mantissa * power : mantissa / power;
-    power *= power;
+      mantissa = isScaleUp ? mantissa * kPowers.values[k] : mantissa / kPowers.values[k];
   }
   // 0 * inf or inf / inf: a number token never reads as NaN.
   if (std::isnan(mantissa))
-    return isNegative ? -0.0f : 0.0f;
+    return number.isNegative ? -0.0f : 0.0f;
   return ToNearestFloat(mantissa);
 }
 
-} // namespace
-
-float ParseNumber(const std::uint8_t* token, std::uint64_t length) {
-  const std::uint8_t* stop = nullptr;
-  return ParsePrefix(token, token + length, stop);
-}
-
-bool ReadNumber(ByteCursor& cursor, float& value) {
+// Skips blanks and scans the token there. False, with the cursor past the
+// blanks, when there is no token; otherwise the cursor moves past it.
+inline bool ScanToken(ByteCursor& cursor, DecimalNumber& number) {
   cursor.SkipBlanks();
   if (cursor.available == 0 || IsDelimiter(*cursor.data))
     return false;
@@ -130,13 +158,27 @@ bool ReadNumber(ByteCursor& cursor, float& value) {
   // what it did not take is scanned for the delimiter.
   const std::uint8_t* const end = cursor.data + cursor.available;
   const std::uint8_t* stop = nullptr;
-  float const parsed = ParsePrefix(cursor.data, end, stop);
+  number = ScanPrefix(cursor.data, end, stop);
   while (stop != end && !IsDelimiter(*stop))
     ++stop;
   if (stop == end)
     return false; // the token runs to the end of the bytes: no number here
-  value = parsed;
   cursor.Advance(static_cast<std::uint64_t>(stop - cursor.data));
+  return true;
+}
+
+} // namespace
+
+float ParseNumber(const std::uint8_t* token, std::uint64_t length) {
+  const std::uint8_t* stop = nullptr;
+  return ScaleNumber(ScanPrefix(token, token + length, stop));
+}
+
+bool ReadNumber(ByteCursor& cursor, float& value) {
+  DecimalNumber number;
+  if (!ScanToken(cursor, number))
+    return false;
+  value = ScaleNumber(number);
   return true;
 }
 

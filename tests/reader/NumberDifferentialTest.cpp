@@ -1,7 +1,7 @@
-// ParseNumber against a literal reading of the number grammar: every digit
-// folded in as mantissa * 10 + d in double precision, the decimal exponent
-// applied by binary powering. Whatever shortcuts ParseNumber takes, it must
-// give the same float, bit for bit, on every token.
+// ParseNumber and ReadNumber against a literal reading of the number
+// grammar: every digit folded in as mantissa * 10 + d in double precision,
+// the decimal exponent applied by binary powering. Whatever shortcuts ParseNumber takes,
+// it must give the same float, bit for bit, on every token.
 
 #include "reader/ByteCursor.h"
 #include "reader/NumberParser.h"
@@ -162,6 +162,22 @@ TEST(NumberDifferential, PrintedFloatsMatchTheLiteralSteps) {
       ++mismatches;
       ADD_FAILURE() << "token '" << token << "': " << fast << " instead of " << literal;
     }
+  }
+}
+
+TEST(NumberDifferential, TokensNextToAFloatRoundingBoundary) {
+  // Quotients within a few double ulps of the midpoint between two floats:
+  // 10^64 taken as the correctly rounded constant instead of 10^32 squared
+  // gives the other float for each of them.
+  const char* const tokens[] = {
+      "40776736736297615834315056912364792513963133298535733960898510848e-64",
+      "47009265136718755324380356693220121053753513056352137701607272873984e-64",
+      "1099874458312988524770802395878203448101023565917379696712931606528e-64",
+  };
+  for (std::string const token : tokens) {
+    float const fast =
+        Orvex::Stl::ParseNumber(reinterpret_cast<const std::uint8_t*>(token.data()), token.size());
+    EXPECT_EQ(Bits(fast), Bits(LiteralParseNumber(token))) << token;
   }
 }
 
