@@ -182,8 +182,8 @@ ReaderView ReadAlone(ScratchFile const& file, Options const& options, std::uint6
     view.facets.insert(view.facets.end(), chunk->begin(), chunk->end());
   }
   for (ColorWordChunk const& chunk : colorWords)
-    for (FacetColorWord const& word : *chunk)
-      view.words.emplace_back(word.facetIndex, word.word);
+    chunk->ForEach(
+        [&](FacetColorWord const& word) { view.words.emplace_back(word.facetIndex, word.word); });
   FUZZ_CHECK(view.facets.size() == 12 * facetCount);
   if (view.read && view.header.format == StlFormatEnum::Binary)
     FUZZ_CHECK(84 + 50 * facetCount == file.Size());
