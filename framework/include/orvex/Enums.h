@@ -21,7 +21,11 @@ enum UnitTypeEnum : std::int32_t {
   UnitKilometer = 15,
 };
 
-enum AngleUnitEnum : std::int32_t { AngleUnitUnknown = 0, AngleUnitRadian = 1, AngleUnitDegree = 2 };
+enum AngleUnitEnum : std::int32_t {
+  AngleUnitUnknown = 0,
+  AngleUnitRadian = 1,
+  AngleUnitDegree = 2
+};
 
 // What a reported file belongs to.
 enum ComponentRoleEnum : std::int32_t {

@@ -33,8 +33,7 @@ public:
   virtual IsValueSpecifiedEnum MeshSegmentAt(std::uint32_t index, std::uint32_t& firstPolygon,
                                              std::uint32_t& polygonCount) const;
   virtual IsValueSpecifiedEnum VertexStyles(IdSetSet& sets) const;
-  virtual IsValueSpecifiedEnum PolygonStyleIndex(std::uint32_t polygon,
-                                                 std::uint32_t& index) const;
+  virtual IsValueSpecifiedEnum PolygonStyleIndex(std::uint32_t polygon, std::uint32_t& index) const;
   virtual IsValueSpecifiedEnum PolygonStyles(IdSetSet& sets) const;
 };
 
