@@ -87,7 +87,7 @@ Verdict Judge(MeshData const& mesh, std::size_t first, std::size_t end) {
 
 // Facets of real files lie in any order, so their corners are random reads
 // of the vertex list; fetching a few polygons ahead hides most of that.
-constexpr std::size_t kPrefetchPolygons = 16;
+constexpr std::size_t kPrefetchPolygons = 8;
 
 DrawCounts DrawMesh(MeshData const& mesh, RenderView const& view, Rasterizer& rasterizer) {
   std::vector<Rgba8> const colors = PaletteColors(mesh);
