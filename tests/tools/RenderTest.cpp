@@ -138,6 +138,15 @@ TEST_F(RenderTest, SameCallGivesTheSameBytes) {
   }
 }
 
+// The README shows docs/colored-box.png; it must be what the tool draws now.
+TEST_F(RenderTest, CommittedPictureIsWhatTheToolDraws) {
+  RgbaImage const fresh = Render({"render", kColoredBox, "--size", "400"}, "box.png");
+  RgbaImage const committed = ReadPng(ORVEX_EXAMPLES_DIR "/../docs/colored-box.png");
+  EXPECT_EQ(committed.width, fresh.width);
+  EXPECT_TRUE(committed.pixels == fresh.pixels)
+      << "redraw it: orvex-stl render examples/colored-box.stl -o docs/colored-box.png --size 400";
+}
+
 // Facet 4 is the lower right half of the front side; wound the other way it
 // turns its back to the viewer and must come out darker than facet 5.
 TEST_F(RenderTest, FacetWoundTheWrongWayIsDarkerThanItsNeighbour) {
