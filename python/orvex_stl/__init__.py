@@ -1,0 +1,143 @@
+"""Load STL files as welded numpy arrays through the orvex_stl_producer plug-in.
+
+    >>> import orvex_stl
+    >>> mesh = orvex_stl.load("examples/colored-box.stl")
+    >>> mesh.vertices.shape, mesh.faces.shape
+    ((8, 3), (12, 3))
+"""
+
+import errno as _errno
+import os as _os
+from types import MappingProxyType as _MappingProxyType
+from typing import NamedTuple, Optional
+
+try:
+    import numpy as _numpy  # noqa: F401  (the native module's arrays need it)
+    from . import _native
+except ImportError as error:
+    from ._built_for import INTERPRETER as _INTERPRETER
+    import sys as _sys
+    raise ImportError(
+        f"orvex_stl was built for {_INTERPRETER}, which has Debian's python3-numpy; this is "
+        f"{_sys.executable} (Python {_sys.version.split()[0]}), where it cannot load: {error}. "
+        f"Run it with that interpreter, or rebuild with -DPython_EXECUTABLE=<this one>, which "
+        f"needs numpy and the Python headers.") from error
+
+__all__ = ["load", "Mesh", "Ids"]
+
+
+class Ids(NamedTuple):
+    """The ids of the objects the producer built; part and mesh may be None."""
+
+    root: str
+    file: str
+    part: Optional[str]
+    mesh: Optional[str]
+
+
+class Mesh:
+    """One file's welded triangle mesh.
+
+    vertices      (V, 3) float32, the distinct corner positions
+    normals       (N, 3) float32, the distinct facet normals
+    faces         (P, 3) uint32, vertex indices per face
+    face_normals  (P, 3) uint32, normal indices per face
+    face_colors   (P, 4) uint8 RGBA per face, or None when the file has no colours
+    styles        {style id: (r, g, b, a)} of the styles the faces use
+    ids           Ids(root, file, part, mesh); mesh is None for a file without facets
+    unit          the length unit code the mesh reports (14: millimetre), or None
+
+    The arrays are read-only, made once at load time, and stay valid on their
+    own after the Mesh is gone.
+    """
+
+    __slots__ = ("_ids", "_unit", "_vertices", "_normals", "_faces", "_face_normals",
+                 "_face_colors", "_styles")
+
+    def __init__(self, ids, unit, vertices, normals, faces, face_normals, face_colors, styles):
+        self._ids = ids
+        self._unit = unit
+        self._vertices = vertices
+        self._normals = normals
+        self._faces = faces
+        self._face_normals = face_normals
+        self._face_colors = face_colors
+        self._styles = styles
+
+    ids = property(lambda self: self._ids)
+    unit = property(lambda self: self._unit)
+    vertices = property(lambda self: self._vertices)
+    normals = property(lambda self: self._normals)
+    faces = property(lambda self: self._faces)
+    face_normals = property(lambda self: self._face_normals)
+    face_colors = property(lambda self: self._face_colors)
+    styles = property(lambda self: self._styles)
+
+    def __repr__(self):
+        colours = "no colours" if self._face_colors is None else f"{len(self._styles)} styles"
+        return (f"<orvex_stl.Mesh {self._ids.file!r}: {len(self._vertices)} vertices, "
+                f"{len(self._normals)} normals, {len(self._faces)} faces, {colours}>")
+
+
+def _utf8_path(path):
+    path = _os.fspath(path)
+    if isinstance(path, bytes):
+        try:
+            path = path.decode("utf-8")
+        except UnicodeDecodeError:
+            raise ValueError(f"the file name is not valid UTF-8, and the plug-in takes UTF-8 "
+                             f"names only: {path!r}") from None
+    if "\0" in path:
+        raise ValueError(f"embedded null character in path: {path!r}")
+    try:
+        path.encode("utf-8")
+    except UnicodeEncodeError:
+        # A str made from undecodable bytes (surrogate escapes) cannot reach the plug-in.
+        raise ValueError(f"the file name is not valid UTF-8, and the plug-in takes UTF-8 "
+                         f"names only: {path!r}") from None
+    return path
+
+
+def _no_mesh_error(path, cause, reason):
+    if cause == "missing":
+        return FileNotFoundError(_errno.ENOENT, reason, path)
+    if cause == "permission-denied":
+        return PermissionError(_errno.EACCES, reason, path)
+    if cause == "not-regular-file" and _os.path.isdir(path):
+        return IsADirectoryError(_errno.EISDIR, reason, path)
+    if cause in ("not-regular-file", "os-error"):
+        return OSError(f"{reason}: {path!r}")
+    if cause == "empty":
+        return ValueError(f"not an STL file: {reason}: {path!r}")
+    if cause == "not-stl":
+        return ValueError(f"{reason}: {path!r}")
+    return RuntimeError(f"{reason}: {path!r}")
+
+
+def load(path, color=True, schema=0, unit=14):
+    """Load one STL file, ASCII or binary, and return its welded Mesh.
+
+    path    a str or os.PathLike naming the file (UTF-8 names only)
+    color   read binary facet colours into styles (False: no colours)
+    schema  colour convention of binary files: 0 RGB words with bit 15 clear
+            and the COLOR= header; any other value BGR words with bit 15 set
+    unit    the length unit code the mesh reports (14: millimetre)
+
+    Raises FileNotFoundError, PermissionError or IsADirectoryError when the file
+    cannot be read, OSError for other files that are not regular files,
+    ValueError("not an STL file: ...") when it is not STL. A readable STL file
+    without facets gives an empty Mesh. The interpreter lock is released while
+    the file loads.
+    """
+    path = _utf8_path(path)
+    for name, value in (("schema", schema), ("unit", unit)):
+        if not -2**31 <= int(value) < 2**31:
+            raise ValueError(f"{name} must fit in 32 bits, not {value}")
+    ids, unit_code, vertices, normals, faces, face_normals, face_colors, styles, no_mesh = (
+        _native.load(path, bool(color), int(schema), int(unit)))
+    if no_mesh is not None:
+        cause, reason = no_mesh
+        if cause != "no-facet":
+            raise _no_mesh_error(path, cause, reason)
+    return Mesh(Ids(*ids), unit_code, vertices, normals, faces, face_normals, face_colors,
+                _MappingProxyType(dict(styles)))

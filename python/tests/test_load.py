@@ -1,0 +1,178 @@
+"""orvex_stl.load: the mesh a user gets, the arrays' life, paths, the errors
+a file without mesh raises, and the interpreter lock during the load."""
+
+import gc
+import os
+import shutil
+import stat
+import struct
+import sys
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import orvex_stl
+
+
+def _signed_volume(mesh):
+    corners = mesh.vertices.astype(np.float64)[mesh.faces]
+    return np.einsum("ij,ij->i", corners[:, 0], np.cross(corners[:, 1], corners[:, 2])).sum() / 6
+
+
+def test_colored_box(examples_dir):
+    mesh = orvex_stl.load(examples_dir / "colored-box.stl")
+    assert mesh.vertices.shape == (8, 3) and mesh.vertices.dtype == np.float32
+    assert mesh.faces.shape == (12, 3) and mesh.faces.dtype == np.uint32
+    assert mesh.face_normals.shape == (12, 3) and mesh.normals.shape == (6, 3)
+    assert mesh.face_colors.shape == (12, 4) and mesh.face_colors.dtype == np.uint8
+    assert len(mesh.styles) == 6
+    assert len({tuple(c) for c in mesh.face_colors}) == 6
+    assert set(mesh.styles.values()) == {tuple(c) for c in mesh.face_colors}
+    assert _signed_volume(mesh) == pytest.approx(1000.0)
+    assert mesh.ids == ("colored-box.stl", "colored-box.stl", "Part.colored-box.stl",
+                        "Mesh.colored-box.stl")
+    assert mesh.unit == 14
+    assert orvex_stl.load(examples_dir / "colored-box.stl", color=False).face_colors is None
+
+
+def test_arrays_are_read_only_made_once_and_outlive_the_mesh(examples_dir):
+    mesh = orvex_stl.load(examples_dir / "colored-box.stl")
+    assert mesh.vertices is mesh.vertices and mesh.face_colors is mesh.face_colors
+    names = ("vertices", "normals", "faces", "face_normals", "face_colors")
+    for name in names:
+        array = getattr(mesh, name)
+        with pytest.raises(ValueError):
+            array[0, 0] = 1
+        with pytest.raises(ValueError):
+            array.setflags(write=True)
+    with pytest.raises(TypeError):
+        mesh.styles["x"] = (0, 0, 0, 0)
+
+    copies = {name: getattr(mesh, name).copy() for name in names}
+    kept = {name: getattr(orvex_stl.load(examples_dir / "colored-box.stl"), name)
+            for name in names}  # each Mesh is dropped at once
+    del mesh
+    gc.collect()
+    for _ in range(20):  # reuse freed memory, if any was freed too early
+        orvex_stl.load(examples_dir / "cube.stl")
+    for name in names:
+        np.testing.assert_array_equal(kept[name], copies[name])
+
+
+def test_path_forms_and_non_ascii_names(examples_dir, tmp_path):
+    expected = orvex_stl.load(str(examples_dir / "colored-box.stl"))
+    folder = tmp_path / "dössier 立方体"
+    folder.mkdir()
+    target = folder / "bóx ü 🙂.stl"
+    shutil.copyfile(examples_dir / "colored-box.stl", target)
+    for path in (target, str(target), os.fsencode(target)):
+        mesh = orvex_stl.load(path)
+        np.testing.assert_array_equal(mesh.vertices, expected.vertices)
+        np.testing.assert_array_equal(mesh.faces, expected.faces)
+    assert orvex_stl.load(target).ids.file == "bóx ü 🙂.stl"
+
+
+def _binary_stl(facets, trailing=b""):
+    header = b"binary".ljust(80, b" ") + struct.pack("<I", len(facets))
+    records = b"".join(struct.pack("<12fH", *facet, 0) for facet in facets)
+    return header + records + trailing
+
+
+_TRIANGLE = (0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0)
+
+
+def _make_fifo(path):
+    os.mkfifo(path)
+
+
+# (file name, how to make it, exception expected, text the message contains)
+_NO_MESH_CASES = [
+    ("missing.stl", None, FileNotFoundError, "No such file or directory"),
+    ("folder.stl", os.mkdir, IsADirectoryError, "Is a directory"),
+    ("fifo.stl", _make_fifo, OSError, "not a regular file"),
+    ("empty.stl", lambda p: p.write_bytes(b""), ValueError, "not an STL file: "),
+    ("text.stl", lambda p: p.write_text("hello, world\n"), ValueError, "not an STL file: "),
+    ("one-stray-byte.stl", lambda p: p.write_bytes(_binary_stl([_TRIANGLE], b"\n")),
+     ValueError, "not an STL file: "),
+]
+
+
+@pytest.mark.parametrize("name, make, error, message", _NO_MESH_CASES,
+                         ids=[case[0] for case in _NO_MESH_CASES])
+def test_file_without_mesh_raises_what_a_user_expects(tmp_path, name, make, error, message):
+    path = tmp_path / name
+    if make is not None:
+        make(path)
+    with pytest.raises(error) as raised:
+        orvex_stl.load(path)
+    assert message in str(raised.value)
+    assert type(raised.value) is error  # not a subclass that misleads an except clause
+    if issubclass(error, OSError) and raised.value.filename is not None:
+        assert raised.value.filename == str(path)
+
+
+@pytest.mark.skipif(os.geteuid() == 0, reason="root reads files without read permission")
+def test_unreadable_file_raises_permission_error(examples_dir, tmp_path):
+    path = tmp_path / "locked.stl"
+    shutil.copyfile(examples_dir / "cube.stl", path)
+    path.chmod(0)
+    try:
+        with pytest.raises(PermissionError):
+            orvex_stl.load(path)
+    finally:
+        path.chmod(stat.S_IRUSR | stat.S_IWUSR)
+
+
+def test_stl_file_without_facets_gives_an_empty_mesh(tmp_path):
+    path = tmp_path / "no-facets.stl"
+    path.write_bytes(_binary_stl([]))
+    mesh = orvex_stl.load(path)
+    assert mesh.ids.mesh is None and mesh.ids.part == "Part.no-facets.stl"
+    for array, dtype in ((mesh.vertices, np.float32), (mesh.normals, np.float32),
+                         (mesh.faces, np.uint32), (mesh.face_normals, np.uint32)):
+        assert array.shape == (0, 3) and array.dtype == dtype
+    assert mesh.face_colors is None and not mesh.styles
+
+
+@pytest.mark.parametrize("path, message", [
+    (b"bad-\xff.stl", "not valid UTF-8"),
+    ("bad-\udcff.stl", "not valid UTF-8"),  # the str os.fsdecode makes of that name
+    ("nul\0.stl", "null character"),
+])
+def test_names_the_plug_in_cannot_take_are_refused(path, message):
+    with pytest.raises(ValueError, match=message):
+        orvex_stl.load(path)
+
+
+def test_other_threads_run_while_a_file_loads(tmp_path):
+    # Half a million separate triangles: the load takes a good fraction of a second.
+    rng = np.random.default_rng(7)
+    records = np.zeros(500_000, dtype=[("facet", "<f4", 12), ("attribute", "<u2")])
+    records["facet"] = rng.random((500_000, 12), dtype=np.float32)
+    path = tmp_path / "random.stl"
+    with open(path, "wb") as out:
+        out.write(b"random".ljust(80, b" ") + struct.pack("<I", len(records)))
+        records.tofile(out)
+
+    started = time.perf_counter()
+    orvex_stl.load(path)
+    load_seconds = time.perf_counter() - started
+
+    # While another thread is inside load, this one keeps getting the lock
+    # back within a few switch intervals; a held lock would stall it for the
+    # whole load.
+    switch_interval = sys.getswitchinterval()
+    sys.setswitchinterval(0.001)
+    try:
+        loader = threading.Thread(target=orvex_stl.load, args=(path,))
+        longest_stall, last = 0.0, time.perf_counter()
+        loader.start()
+        while loader.is_alive():
+            now = time.perf_counter()
+            longest_stall, last = max(longest_stall, now - last), now
+        loader.join()
+    finally:
+        sys.setswitchinterval(switch_interval)
+    assert longest_stall < load_seconds / 2, (longest_stall, load_seconds)
