@@ -70,8 +70,10 @@ void ReadFaces(Orvex::IPolygonMesh const& mesh, MeshArrays& arrays) {
   std::uint32_t const vertexCount = mesh.VertexCount();
   std::uint32_t const normalCount = mesh.VertexNormalCount();
   std::uint32_t const faceCount = mesh.PolygonCount();
-  arrays.faces.resize(std::size_t{faceCount} * 3);
-  arrays.faceNormals.resize(std::size_t{faceCount} * 3);
+  // Reserved, not resized: zero-filling hundreds of megabytes first would
+  // cost a pass of its own.
+  arrays.faces.reserve(std::size_t{faceCount} * 3);
+  arrays.faceNormals.reserve(std::size_t{faceCount} * 3);
   for (std::uint32_t p = 0; p < faceCount; ++p) {
     Orvex::Polygon const polygon = mesh.PolygonAt(p);
     if (polygon.CornerCount() != 3)
@@ -84,8 +86,8 @@ void ReadFaces(Orvex::IPolygonMesh const& mesh, MeshArrays& arrays) {
         Inconsistent("polygon " + std::to_string(p) + " names vertex " + std::to_string(vertex) +
                      " of " + std::to_string(vertexCount) + " and normal " +
                      std::to_string(normal) + " of " + std::to_string(normalCount));
-      arrays.faces[std::size_t{p} * 3 + c] = vertex;
-      arrays.faceNormals[std::size_t{p} * 3 + c] = normal;
+      arrays.faces.push_back(vertex);
+      arrays.faceNormals.push_back(normal);
     }
   }
 }
@@ -116,7 +118,7 @@ void ReadStyles(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh, Mes
     arrays.styles.push_back(entry);
   }
   std::size_t const faceCount = arrays.FaceCount();
-  arrays.faceColors.resize(faceCount * 4);
+  arrays.faceColors.reserve(faceCount * 4);
   for (std::size_t p = 0; p < faceCount; ++p) {
     std::uint32_t index = 0;
     if (mesh.PolygonStyleIndex(static_cast<std::uint32_t>(p), index) != Orvex::ValueSpecified)
@@ -124,8 +126,8 @@ void ReadStyles(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh, Mes
     if (index >= arrays.styles.size())
       Inconsistent("polygon " + std::to_string(p) + " names style set " + std::to_string(index) +
                    " of " + std::to_string(arrays.styles.size()));
-    for (int k = 0; k < 4; ++k)
-      arrays.faceColors[p * 4 + k] = arrays.styles[index].rgba[k];
+    std::uint8_t const* rgba = arrays.styles[index].rgba;
+    arrays.faceColors.insert(arrays.faceColors.end(), rgba, rgba + 4);
   }
 }
 
