@@ -1,4 +1,4 @@
-#include "tests/producer/LoadedStl.h"
+#include "tests/support/HostTree.h"
 #include "tests/support/StlBytes.h"
 
 #include <orvex/Color.h>

@@ -1,7 +1,7 @@
 // Binary records carry any bit pattern; ASCII numbers are read by the
 // plug-in's own grammar, which knows no "nan" or "inf".
 
-#include "tests/robustness/HostView.h"
+#include "tests/support/HostTree.h"
 #include "tests/support/StlBytes.h"
 #include "tests/support/TempFile.h"
 

@@ -2,7 +2,7 @@
 // the public API. A row pins how many polygons the host sees, or that the
 // part has no mesh.
 
-#include "tests/robustness/HostView.h"
+#include "tests/support/HostTree.h"
 #include "tests/support/StlBytes.h"
 #include "tests/support/TempFile.h"
 

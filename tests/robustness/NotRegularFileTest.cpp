@@ -2,7 +2,7 @@
 // the file object with its part and no mesh, and returns promptly: a read
 // that blocks (a FIFO without a writer) is a failure, not a hang.
 
-#include "tests/robustness/HostView.h"
+#include "tests/support/HostTree.h"
 #include "tests/support/StlBytes.h"
 #include "tests/support/TempFile.h"
 
