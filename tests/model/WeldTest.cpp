@@ -1,6 +1,7 @@
 #include "model/Welding.h"
 
 #include "tests/model/WeldReference.h"
+#include "tests/support/WeldToleranceCases.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@ float const kInf = std::numeric_limits<float>::infinity();
 float const kNan = std::numeric_limits<float>::quiet_NaN();
 float const kNanPayload = Bits(0x7fc01234u);
 float const kNegativeNan = Bits(0xffc00000u);
-float const kAbove16 = std::nextafter(16.0f, 32.0f);
 
 std::array<float, 12> Facet(Point normal, Point a, Point b, Point c) {
   return {normal[0], normal[1], normal[2], a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]};
@@ -43,94 +43,57 @@ void ExpectPoints(std::vector<const float*> const& actual, std::vector<Point> co
           << "point " << i << " coordinate " << c << ": " << actual[i][c];
 }
 
-struct VertexCase {
-  std::string name;
-  std::array<Point, 3> corners;
-  std::vector<Point> vertices;
-  std::vector<std::uint32_t> indices;
-};
+using OrvexTest::WeldToleranceCase;
 
-class WeldVerticesTable : public testing::TestWithParam<VertexCase> {};
+class WeldVerticesTable : public testing::TestWithParam<WeldToleranceCase> {};
 
 TEST_P(WeldVerticesTable, GroupsCornersOfOneFacet) {
-  VertexCase const& row = GetParam();
+  WeldToleranceCase const& row = GetParam();
   FacetFloats facets({Facet({0, 0, 1}, row.corners[0], row.corners[1], row.corners[2])});
   std::vector<const float*> vertices;
   std::vector<std::uint32_t> indices;
   Orvex::Stl::WeldVertices(Orvex::Stl::WeldFacets::FromStarts(facets.starts), vertices, indices);
   ExpectPoints(vertices, row.vertices);
-  EXPECT_EQ(indices, row.indices);
+  EXPECT_EQ(indices, std::vector<std::uint32_t>(row.indices.begin(), row.indices.end()));
   // Representatives are keys inside the facet buffer, not copies.
   for (const float* vertex : vertices)
     EXPECT_TRUE(vertex == facets.starts[0] + 3 || vertex == facets.starts[0] + 6 ||
                 vertex == facets.starts[0] + 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Weld, WeldVerticesTable,
-    testing::Values(
-        VertexCase{"SortedUniqueCorners",
-                   {{{1, 0, 0}, {0, 1, 0}, {0, 0, 0}}},
-                   {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},
-                   {2, 1, 0}},
-        VertexCase{
-            "CoincidentCorners", {{{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}}, {{1, 2, 3}}, {0, 0, 0}},
-        // |0 - 9.99999997e-7| is just below the tolerance.
-        VertexCase{
-            "ZeroAndNearestMicro", {{{0, 0, 0}, {1e-6f, 0, 0}, {0, 0, 0}}}, {{0, 0, 0}}, {0, 0, 0}},
-        // Difference about 9.54e-7.
-        VertexCase{"OneAndOnePlusMicro",
-                   {{{1, 0, 0}, {1.000001f, 0, 0}, {1, 0, 0}}},
-                   {{1, 0, 0}},
-                   {0, 0, 0}},
-        // Difference about 1.073e-6.
-        VertexCase{"OneAndOnePlus1Point1Micro",
-                   {{{1.0000011f, 0, 0}, {1, 0, 0}, {1, 0, 0}}},
-                   {{1, 0, 0}, {1.0000011f, 0, 0}},
-                   {1, 0, 0}},
-        // 1.2e-6 is within 1e-6 of 6e-7 but not of the group's first key, 0.
-        VertexCase{"ClosenessDoesNotChain",
-                   {{{1.2e-6f, 0, 0}, {6e-7f, 0, 0}, {0, 0, 0}}},
-                   {{0, 0, 0}, {1.2e-6f, 0, 0}},
-                   {1, 0, 0}},
-        // The first and last are near twins, but the middle key sorts between
-        // them and is far in y.
-        VertexCase{"KeyBetweenNearTwins",
-                   {{{0, 1, 0}, {5e-7f, 0, 0}, {7e-7f, 1, 0}}},
-                   {{0, 1, 0}, {5e-7f, 0, 0}, {7e-7f, 1, 0}},
-                   {0, 1, 2}},
-        VertexCase{"SixteenAndNextFloat",
-                   {{{kAbove16, 0, 0}, {16, 0, 0}, {16, 0, 0}}},
-                   {{16, 0, 0}, {kAbove16, 0, 0}},
-                   {1, 0, 0}},
-        VertexCase{"NegativeZeroIsZero",
-                   {{{-0.0f, 0, 0}, {0, -0.0f, 0}, {0, 0, -0.0f}}},
-                   {{0, 0, 0}},
-                   {0, 0, 0}},
-        // NaN sorts last; 0 - NaN is not above the tolerance, so it joins.
-        VertexCase{"NanJoinsThePrecedingGroup",
-                   {{{0, 0, 0}, {kNan, 0, 0}, {0, 0, 0}}},
-                   {{0, 0, 0}},
-                   {0, 0, 0}},
-        VertexCase{"NanPayloadsAreOneKey",
-                   {{{kNan, 1, 0}, {kNanPayload, 1, 0}, {kNegativeNan, 1, 0}}},
-                   {{kNan, 1, 0}},
-                   {0, 0, 0}},
-        VertexCase{"NanXLeavesYToDecide",
-                   {{{kNan, 5, 0}, {kNan, 1, 0}, {kNanPayload, 5, 0}}},
-                   {{kNan, 1, 0}, {kNan, 5, 0}},
-                   {1, 0, 1}},
-        // inf - inf is NaN, so equal infinities weld; opposite ones do not.
-        VertexCase{"Infinities",
-                   {{{kInf, 0, 0}, {-kInf, 0, 0}, {kInf, 0, 0}}},
-                   {{-kInf, 0, 0}, {kInf, 0, 0}},
-                   {1, 0, 1}},
-        // NaN sorts above +inf and joins its group.
-        VertexCase{"NanAfterInfinity",
-                   {{{kNan, 0, 0}, {kInf, 0, 0}, {1, 0, 0}}},
-                   {{1, 0, 0}, {kInf, 0, 0}},
-                   {1, 1, 0}}),
-    [](testing::TestParamInfo<VertexCase> const& row) { return row.param.name; });
+std::string RowName(testing::TestParamInfo<WeldToleranceCase> const& row) { return row.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Tolerance, WeldVerticesTable,
+                         testing::ValuesIn(OrvexTest::WeldToleranceCases()), RowName);
+
+// Non-finite coordinates, which only the weld itself is asked about here.
+INSTANTIATE_TEST_SUITE_P(NonFinite, WeldVerticesTable,
+                         testing::Values(
+                             // NaN sorts last; 0 - NaN is not above the tolerance, so it joins.
+                             WeldToleranceCase{"NanJoinsThePrecedingGroup",
+                                               {{{0, 0, 0}, {kNan, 0, 0}, {0, 0, 0}}},
+                                               {{0, 0, 0}},
+                                               {0, 0, 0}},
+                             WeldToleranceCase{
+                                 "NanPayloadsAreOneKey",
+                                 {{{kNan, 1, 0}, {kNanPayload, 1, 0}, {kNegativeNan, 1, 0}}},
+                                 {{kNan, 1, 0}},
+                                 {0, 0, 0}},
+                             WeldToleranceCase{"NanXLeavesYToDecide",
+                                               {{{kNan, 5, 0}, {kNan, 1, 0}, {kNanPayload, 5, 0}}},
+                                               {{kNan, 1, 0}, {kNan, 5, 0}},
+                                               {1, 0, 1}},
+                             // inf - inf is NaN, so equal infinities weld; opposite ones do not.
+                             WeldToleranceCase{"Infinities",
+                                               {{{kInf, 0, 0}, {-kInf, 0, 0}, {kInf, 0, 0}}},
+                                               {{-kInf, 0, 0}, {kInf, 0, 0}},
+                                               {1, 0, 1}},
+                             // NaN sorts above +inf and joins its group.
+                             WeldToleranceCase{"NanAfterInfinity",
+                                               {{{kNan, 0, 0}, {kInf, 0, 0}, {1, 0, 0}}},
+                                               {{1, 0, 0}, {kInf, 0, 0}},
+                                               {1, 1, 0}}),
+                         RowName);
 
 TEST(Weld, NoFacetsLeavesEveryOutputEmpty) {
   std::vector<const float*> const none;

@@ -1,5 +1,6 @@
 #include "tests/support/HostTree.h"
 #include "tests/support/StlBytes.h"
+#include "tests/support/WeldToleranceCases.h"
 
 #include <orvex/Exception.h>
 #include <orvex/IPolygonMesh.h>
@@ -117,46 +118,13 @@ TEST(MeshTest, IndicesPastTheEndAreRejected) {
 // The welded vertices the host sees: each group's least point, the stored
 // float widened to double, with corners indexed into them.
 TEST(MeshTest, WeldedVerticesReachTheHostUnchanged) {
-  const float justAbove16 = std::nextafter(16.0f, 32.0f);
-  struct Case {
-    const char* why;
-    std::array<Triple, 3> corners;
-    std::vector<Triple> vertices;
-    std::array<std::uint32_t, 3> indices;
-  };
-  const Case cases[] = {
-      {"corners coincide", {{{2, 3, 4}, {2, 3, 4}, {2, 3, 4}}}, {{2, 3, 4}}, {0, 0, 0}},
-      {"0 and 1e-6 weld",
-       {{{0, 0, 0}, {1e-6f, 0, 0}, {5, 0, 0}}},
-       {{0, 0, 0}, {5, 0, 0}},
-       {0, 0, 1}},
-      {"1 and 1.000001 weld",
-       {{{1, 0, 0}, {1.000001f, 0, 0}, {5, 0, 0}}},
-       {{1, 0, 0}, {5, 0, 0}},
-       {0, 0, 1}},
-      {"1 and 1.0000011 do not",
-       {{{1, 0, 0}, {1.0000011f, 0, 0}, {5, 0, 0}}},
-       {{1, 0, 0}, {1.0000011f, 0, 0}, {5, 0, 0}},
-       {0, 1, 2}},
-      {"closeness does not chain",
-       {{{0, 0, 0}, {0.0000006f, 0, 0}, {0.0000012f, 0, 0}}},
-       {{0, 0, 0}, {0.0000012f, 0, 0}},
-       {0, 0, 1}},
-      {"x sorts first",
-       {{{0, 1, 0}, {0.0000005f, 0, 0}, {0.0000007f, 1, 0}}},
-       {{0, 1, 0}, {0.0000005f, 0, 0}, {0.0000007f, 1, 0}},
-       {0, 1, 2}},
-      {"16 and the next float",
-       {{{16, 0, 0}, {justAbove16, 0, 0}, {16, 0, 0}}},
-       {{16, 0, 0}, {justAbove16, 0, 0}},
-       {0, 1, 0}},
-      {"0.1 stays a float",
-       {{{0.1f, 0, 0}, {0.1f, 0, 0}, {0.1f, 0, 0}}},
-       {{0.1f, 0, 0}},
-       {0, 0, 0}},
-  };
-  for (Case const& c : cases) {
-    SCOPED_TRACE(c.why);
+  std::vector<OrvexTest::WeldToleranceCase> cases = OrvexTest::WeldToleranceCases();
+  cases.push_back({"PointOneStaysAFloat",
+                   {{{0.1f, 0, 0}, {0.1f, 0, 0}, {0.1f, 0, 0}}},
+                   {{0.1f, 0, 0}},
+                   {0, 0, 0}});
+  for (OrvexTest::WeldToleranceCase const& c : cases) {
+    SCOPED_TRACE(c.name);
     LoadedStl loaded(
         OrvexTest::BinaryStl({MakeFacet({0, 0, 1}, c.corners[0], c.corners[1], c.corners[2])}));
     IPolygonMesh* mesh = loaded.Mesh();

@@ -1,3 +1,4 @@
+#include "tests/support/HeaderColorCases.h"
 #include "tests/support/HostTree.h"
 #include "tests/support/StlBytes.h"
 
@@ -18,17 +19,8 @@ using Orvex::STLProducerOptions;
 using Orvex::UTF8String;
 using OrvexTest::LoadedStl;
 
-// An 80-byte header holding "COLOR=" (or other text) and four colour bytes
-// at the given offset.
-std::string HeaderWith(std::size_t offset,
-                       std::string const& tag = "COLOR=", std::string const& before = "") {
-  std::string header = before;
-  header.resize(offset, 'x');
-  header += tag;
-  header += std::string({10, 20, 30, 40});
-  header.resize(80, 'x');
-  return header;
-}
+// A header whose colour is 10, 20, 30 with alpha 40.
+std::string const kHeaderText = OrvexTest::Header(0, OrvexTest::ColorTag(10, 20, 30, 40));
 
 std::vector<OrvexTest::TestFacet> FacetsWithWords(std::vector<std::uint16_t> const& words) {
   std::vector<OrvexTest::TestFacet> facets;
@@ -41,9 +33,17 @@ std::vector<OrvexTest::TestFacet> FacetsWithWords(std::vector<std::uint16_t> con
 }
 
 struct StyleOf {
-  const char* id;
+  std::string id;
   std::array<int, 4> rgba;
 };
+
+// The style of a colour: its id is the packed colour, alpha in the top byte.
+StyleOf StyleOfColor(int red, int green, int blue, int alpha) {
+  std::uint32_t const packed =
+      static_cast<std::uint32_t>(alpha) << 24 | static_cast<std::uint32_t>(blue) << 16 |
+      static_cast<std::uint32_t>(green) << 8 | static_cast<std::uint32_t>(red);
+  return {std::to_string(packed), {red, green, blue, alpha}};
+}
 
 const StyleOf kBlack = {"4278190080", {0, 0, 0, 255}};
 const StyleOf kRed = {"4278190335", {255, 0, 0, 255}};
@@ -51,10 +51,9 @@ const StyleOf kGreen = {"4278255360", {0, 255, 0, 255}};
 const StyleOf kBlue = {"4294901760", {0, 0, 255, 255}};
 const StyleOf kHeader = {"673059850", {10, 20, 30, 40}};
 const StyleOf kBlueWithHeaderAlpha = {"687800320", {0, 0, 255, 40}};
-const StyleOf kRedWithHeaderAlpha = {"671088895", {255, 0, 0, 40}};
 
 struct ColorCase {
-  const char* why;
+  std::string why;
   std::int32_t schema;
   std::string header;
   std::vector<std::uint16_t> words;
@@ -63,18 +62,18 @@ struct ColorCase {
   bool ascii = false;
 };
 
-const std::vector<ColorCase>& ColorCases() {
-  static const std::vector<ColorCase> cases = {
+std::vector<ColorCase> MakeColorCases() {
+  std::vector<ColorCase> cases = {
       {"all words 0, schema 0: one opaque black", 0, "", {0, 0, 0}, {kBlack, kBlack, kBlack}},
       {"all words 0, schema 1: none kept", 1, "", {0, 0}, {}},
       {"header colour, word with bit 15 only, blue word",
        0,
-       HeaderWith(0),
+       kHeaderText,
        {0x8000, 0x7C00},
        {kHeader, kBlueWithHeaderAlpha}},
       {"schema 1, every word red: uniform, header ignored",
        1,
-       HeaderWith(0),
+       kHeaderText,
        {0xFC00, 0xFC00},
        {kRed, kRed}},
       {"schema 1, blue and green words, a facet without word",
@@ -82,29 +81,28 @@ const std::vector<ColorCase>& ColorCases() {
        "",
        {0x801F, 0x83E0, 0x0000},
        {kBlue, kGreen, kBlack}},
-      {"schema 0, header colour, no word kept", 0, HeaderWith(0), {0x8000, 0x8000}, {}},
-      {"COLOR= at offset 70 is used",
-       0,
-       HeaderWith(70),
-       {0x8000, 0x001F},
-       {kHeader, kRedWithHeaderAlpha}},
-      {"COLOR= at offset 71 is not", 0, HeaderWith(71), {0x8000, 0x001F}, {kBlack, kRed}},
-      {"COLOR= after a zero byte is not found",
-       0,
-       HeaderWith(8, "COLOR=", std::string("ab\0", 3)),
-       {0x8000, 0x001F},
-       {kBlack, kRed}},
-      {"lower-case color= is not found",
-       0,
-       HeaderWith(0, "color="),
-       {0x8000, 0x001F},
-       {kBlack, kRed}},
+      {"schema 0, header colour, no word kept", 0, kHeaderText, {0x8000, 0x8000}, {}},
       {"all words but one equal: per facet", 0, "", {0x001F, 0x001F, 0x03E0}, {kRed, kRed, kGreen}},
       {"colours A, B, A", 0, "", {0x001F, 0x03E0, 0x001F}, {kRed, kGreen, kRed}},
       {"red bits under schema 1 are not kept", 1, "", {0x001F, 0x001F}, {}},
       {"WantColor false", 0, "", {0x001F, 0x03E0}, {}, false},
       {"ASCII file", 0, "", {0x001F, 0x03E0}, {}, true, true},
   };
+  // Under schema 0 a word with bit 15 set takes the header colour (opaque
+  // black without one), and a red word the header's alpha.
+  for (OrvexTest::HeaderColorCase const& row : OrvexTest::HeaderColorCases()) {
+    Orvex::Color const& header = row.color;
+    std::vector<StyleOf> expected = {kBlack, kRed};
+    if (row.found)
+      expected = {StyleOfColor(header.Red(), header.Green(), header.Blue(), header.Alpha()),
+                  StyleOfColor(255, 0, 0, header.Alpha())};
+    cases.push_back({"header " + row.name, 0, row.header, {0x8000, 0x001F}, expected});
+  }
+  return cases;
+}
+
+const std::vector<ColorCase>& ColorCases() {
+  static const std::vector<ColorCase> cases = MakeColorCases();
   return cases;
 }
 
@@ -132,7 +130,7 @@ TEST(StyleTest, FacetColoursBecomeStyles) {
       EXPECT_EQ(mesh->PolygonStyleIndex(0, index), Orvex::ValueNotSpecified);
       EXPECT_EQ(index, 77u);
       EXPECT_TRUE(loaded.Part()->StyleSet().IsEmpty());
-      EXPECT_EQ(loaded.Style(kBlack.id), nullptr);
+      EXPECT_EQ(loaded.Style(UTF8String(kBlack.id)), nullptr);
       continue;
     }
 
@@ -164,7 +162,7 @@ TEST(StyleTest, FacetColoursBecomeStyles) {
       EXPECT_EQ(index, expectedIndices[polygon]);
 
       StyleOf const& expected = c.expected[polygon];
-      Orvex::IRenderStyle* style = loaded.Style(expected.id);
+      Orvex::IRenderStyle* style = loaded.Style(UTF8String(expected.id));
       ASSERT_NE(style, nullptr) << expected.id;
       EXPECT_EQ(style->Id(), UTF8String(expected.id));
       EXPECT_TRUE(style->Name().IsEmpty());

@@ -1,5 +1,7 @@
 #include "reader/FacetColors.h"
 
+#include "tests/support/HeaderColorCases.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
@@ -15,21 +17,9 @@ using Orvex::Color;
 using Orvex::Stl::ColorWordChunkList;
 using Orvex::Stl::FacetColorWord;
 
-// An 80-byte header of spaces with text written at offset.
-std::string Header(std::size_t offset, std::string const& text, std::size_t length = 80) {
-  std::string header(length, ' ');
-  header.replace(offset, text.size(), text);
-  return header.substr(0, length);
-}
-
-// "COLOR=" and four colour bytes.
-std::string ColorTag(unsigned char red, unsigned char green, unsigned char blue,
-                     unsigned char alpha) {
-  std::string tag = "COLOR=";
-  for (unsigned char byte : {red, green, blue, alpha})
-    tag += static_cast<char>(byte);
-  return tag;
-}
+using OrvexTest::ColorTag;
+using OrvexTest::Header;
+using OrvexTest::HeaderColorCase;
 
 using Chunks = std::vector<std::vector<FacetColorWord>>;
 
@@ -76,16 +66,22 @@ TEST(KeptColorWords, GivesBackEveryWordInOrder) {
   }
 }
 
-TEST(DecodeColorWord, ChannelLevelsAreFloorOf255Over31) {
+// Every 5-bit value in every channel position under both schemas, against
+// the single-precision scale truncated toward zero, floor(c * 255 / 31).
+TEST(DecodeColorWord, ChannelLevelsAreTheTruncatedScale) {
   for (std::uint16_t c = 0; c < 32; ++c) {
-    int const expected = c * 255 / 31;
-    // The same as a single-precision scale truncated toward zero.
-    EXPECT_EQ(expected, static_cast<int>(static_cast<float>(c) / 31.0f * 255.0f)) << c;
-    EXPECT_EQ(Orvex::Stl::DecodeColorWord(c, true).red, expected) << c;
-    EXPECT_EQ(Orvex::Stl::DecodeColorWord(static_cast<std::uint16_t>(c << 5), true).green,
-              expected);
-    EXPECT_EQ(Orvex::Stl::DecodeColorWord(static_cast<std::uint16_t>(c << 10), true).blue,
-              expected);
+    int const expected = static_cast<int>(static_cast<float>(c) / 31.0f * 255.0f);
+    for (bool schemaFlag : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "value " << c << ", schemaFlag " << schemaFlag);
+      Orvex::Stl::ColorChannels const low = Orvex::Stl::DecodeColorWord(c, schemaFlag);
+      Orvex::Stl::ColorChannels const middle =
+          Orvex::Stl::DecodeColorWord(static_cast<std::uint16_t>(c << 5), schemaFlag);
+      Orvex::Stl::ColorChannels const high =
+          Orvex::Stl::DecodeColorWord(static_cast<std::uint16_t>(c << 10), schemaFlag);
+      EXPECT_EQ(schemaFlag ? low.red : low.blue, expected);
+      EXPECT_EQ(middle.green, expected);
+      EXPECT_EQ(schemaFlag ? high.blue : high.red, expected);
+    }
   }
   EXPECT_EQ(Orvex::Stl::DecodeColorWord(5, true).red, 41);
   EXPECT_EQ(Orvex::Stl::DecodeColorWord(30, true).red, 246);
@@ -116,52 +112,37 @@ TEST(DecodeColorWord, SchemaLayouts) {
   }
 }
 
-struct HeaderCase {
-  std::string name;
-  std::string headerText;
-  bool found;
-  Color color;
-};
-
-class FindHeaderColorTable : public testing::TestWithParam<HeaderCase> {};
+class FindHeaderColorTable : public testing::TestWithParam<HeaderColorCase> {};
 
 TEST_P(FindHeaderColorTable, FindsOnlyAUsableFirstTag) {
-  HeaderCase const& row = GetParam();
+  HeaderColorCase const& row = GetParam();
   Color const untouched(1, 2, 3, 4);
   Color color = untouched;
-  EXPECT_EQ(Orvex::Stl::FindHeaderColor(row.headerText, color), row.found);
+  EXPECT_EQ(Orvex::Stl::FindHeaderColor(row.header, color), row.found);
   EXPECT_EQ(color, row.found ? row.color : untouched);
 }
 
+std::string HeaderRowName(testing::TestParamInfo<HeaderColorCase> const& row) {
+  return row.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(FullHeader, FindHeaderColorTable,
+                         testing::ValuesIn(OrvexTest::HeaderColorCases()), HeaderRowName);
+
+// Header texts of other lengths than a file's 80 bytes.
 INSTANTIATE_TEST_SUITE_P(
-    FacetColors, FindHeaderColorTable,
+    TextLength, FindHeaderColorTable,
     testing::Values(
-        HeaderCase{"AtStart", Header(0, ColorTag(10, 20, 30, 40)), true, Color(10, 20, 30, 40)},
-        // Bytes above 127 are channel values, not negative chars.
-        HeaderCase{"HighBytes", Header(3, ColorTag(200, 255, 128, 129)), true,
-                   Color(200, 255, 128, 129)},
-        // The colour bytes may be zero, though the text ends at the first.
-        HeaderCase{"ZeroColorBytes", Header(8, ColorTag(0, 0, 0, 0)), true, Color(0, 0, 0, 0)},
-        // The four bytes end exactly at byte 80.
-        HeaderCase{"AtOffset70", Header(70, ColorTag(1, 2, 3, 4)), true, Color(1, 2, 3, 4)},
-        HeaderCase{"AtOffset71", Header(71, ColorTag(1, 2, 3, 4).substr(0, 9)), false, Color()},
-        HeaderCase{"AfterZeroByte",
-                   Header(10, std::string(1, '\0')).replace(20, 10, ColorTag(1, 2, 3, 4)), false,
-                   Color()},
-        HeaderCase{"LowerCase", Header(0, "color=" + std::string("\x01\x02\x03\x04")), false,
-                   Color()},
-        HeaderCase{"NoTag", Header(0, "solid binary export"), false, Color()},
-        HeaderCase{"FirstTagCounts",
-                   Header(5, ColorTag(1, 2, 3, 4)).replace(30, 10, ColorTag(5, 6, 7, 8)), true,
-                   Color(1, 2, 3, 4)},
         // Bytes beyond the 80 header bytes are never part of the header.
-        HeaderCase{"TagAcrossByte80", Header(76, "COLOR=abcd", 100), false, Color()},
-        HeaderCase{"ColorBytesPastByte80", Header(72, ColorTag(1, 2, 3, 4), 100), false, Color()},
+        HeaderColorCase{"TagAcrossByte80", Header(76, "COLOR=abcd", 100), false, Color()},
+        HeaderColorCase{"ColorBytesPastByte80", Header(72, ColorTag(1, 2, 3, 4), 100), false,
+                        Color()},
         // A text shorter than a full header holds the colour bytes or not.
-        HeaderCase{"ShortTextCutsColorBytes", ColorTag(1, 2, 3, 4).substr(0, 9), false, Color()},
-        HeaderCase{"ShortTextHoldsColorBytes", ColorTag(1, 2, 3, 4), true, Color(1, 2, 3, 4)},
-        HeaderCase{"Empty", "", false, Color()}),
-    [](testing::TestParamInfo<HeaderCase> const& row) { return row.param.name; });
+        HeaderColorCase{"ShortTextCutsColorBytes", ColorTag(1, 2, 3, 4).substr(0, 9), false,
+                        Color()},
+        HeaderColorCase{"ShortTextHoldsColorBytes", ColorTag(1, 2, 3, 4), true, Color(1, 2, 3, 4)},
+        HeaderColorCase{"Empty", "", false, Color()}),
+    HeaderRowName);
 
 struct DecodeCase {
   std::string name;
