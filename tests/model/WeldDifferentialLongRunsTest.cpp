@@ -1,4 +1,4 @@
-// The welder against the literal sort-and-group on inputs large enough for
+// The welder against the reference sort-and-group on inputs large enough for
 // the sort's bulk paths: thousands of distinct keys that agree on the top
 // bits of x, long runs of keys with exactly the same x (ordered by y and z
 // afterwards; all keys in one run), and the near twins at the tolerance

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-// The production welder against the literal sort-and-group on random facets
+// The production welder against the reference sort-and-group on random facets
 // built to hit the weld's sharp edges: coordinates within a few ULP of the
 // tolerance from each other, -0 and +0, exact duplicates, NaN and infinities;
 // every case under every test layout and both facet layouts.

@@ -1,4 +1,4 @@
-// ParseNumber and ReadNumber against a literal reading of the number
+// ParseNumber and ReadNumber against a plain reference form of the number
 // grammar: every digit folded in as mantissa * 10 + d in double precision,
 // the decimal exponent applied by binary powering. Whatever shortcuts ParseNumber takes,
 // it must give the same float, bit for bit, on every token.
@@ -21,7 +21,7 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-float LiteralParseNumber(std::string const& token) {
+float ReferenceParseNumber(std::string const& token) {
   std::size_t p = 0;
   std::size_t const end = token.size();
   bool isNegative = false;
@@ -125,22 +125,22 @@ private:
   std::mt19937_64 random_;
 };
 
-TEST(NumberDifferential, RandomTokensMatchTheLiteralSteps) {
+TEST(NumberDifferential, RandomTokensMatchTheReference) {
   TokenGenerator generator(20261222);
   int mismatches = 0;
   for (int i = 0; i < 2000000 && mismatches < 10; ++i) {
     std::string const token = generator.Next();
     float const fast =
         Orvex::Stl::ParseNumber(reinterpret_cast<const std::uint8_t*>(token.data()), token.size());
-    float const literal = LiteralParseNumber(token);
-    if (Bits(fast) != Bits(literal)) {
+    float const reference = ReferenceParseNumber(token);
+    if (Bits(fast) != Bits(reference)) {
       ++mismatches;
-      ADD_FAILURE() << "token '" << token << "': " << fast << " instead of " << literal;
+      ADD_FAILURE() << "token '" << token << "': " << fast << " instead of " << reference;
     }
   }
 }
 
-TEST(NumberDifferential, PrintedFloatsMatchTheLiteralSteps) {
+TEST(NumberDifferential, PrintedFloatsMatchTheReference) {
   // What exporters write: every float pattern's magnitude range, as "%e",
   // "%.9g" and "%.17g".
   std::mt19937_64 random(7);
@@ -157,10 +157,10 @@ TEST(NumberDifferential, PrintedFloatsMatchTheLiteralSteps) {
     std::string const token(text, static_cast<std::size_t>(length));
     float const fast =
         Orvex::Stl::ParseNumber(reinterpret_cast<const std::uint8_t*>(token.data()), token.size());
-    float const literal = LiteralParseNumber(token);
-    if (Bits(fast) != Bits(literal)) {
+    float const reference = ReferenceParseNumber(token);
+    if (Bits(fast) != Bits(reference)) {
       ++mismatches;
-      ADD_FAILURE() << "token '" << token << "': " << fast << " instead of " << literal;
+      ADD_FAILURE() << "token '" << token << "': " << fast << " instead of " << reference;
     }
   }
 }
@@ -177,23 +177,23 @@ TEST(NumberDifferential, TokensNextToAFloatRoundingBoundary) {
   for (std::string const token : tokens) {
     float const fast =
         Orvex::Stl::ParseNumber(reinterpret_cast<const std::uint8_t*>(token.data()), token.size());
-    EXPECT_EQ(Bits(fast), Bits(LiteralParseNumber(token))) << token;
+    EXPECT_EQ(Bits(fast), Bits(ReferenceParseNumber(token))) << token;
   }
 }
 
-// ReadNumber as the grammar states it: skip blanks, take the token up to its
+// The reference ReadNumber: skip blanks, take the token up to its
 // delimiter, parse it, move past it.
-bool LiteralReadNumber(Orvex::Stl::ByteCursor& cursor, float& value) {
+bool ReferenceReadNumber(Orvex::Stl::ByteCursor& cursor, float& value) {
   cursor.SkipBlanks();
   std::uint64_t const length = cursor.TokenLength();
   if (length == 0)
     return false;
-  value = LiteralParseNumber(std::string(reinterpret_cast<const char*>(cursor.data), length));
+  value = ReferenceParseNumber(std::string(reinterpret_cast<const char*>(cursor.data), length));
   cursor.Advance(length);
   return true;
 }
 
-TEST(NumberDifferential, ReadNumberMatchesTheLiteralStepsAtEveryWindowEnd) {
+TEST(NumberDifferential, ReadNumberMatchesTheReferenceAtEveryWindowEnd) {
   // Short runs of tokens, blanks and line ends, read in every length from the
   // front, each in an allocation of exactly that size: a token cut by the
   // window's end, or one at its very end without a delimiter, is no number.
@@ -210,14 +210,14 @@ TEST(NumberDifferential, ReadNumberMatchesTheLiteralStepsAtEveryWindowEnd) {
     for (std::size_t length = 0; length <= text.size(); ++length) {
       std::vector<std::uint8_t> const window(text.begin(), text.begin() + length);
       Orvex::Stl::ByteCursor fast(window.data(), window.size());
-      Orvex::Stl::ByteCursor literal = fast;
-      float fastValue = -1.0f, literalValue = -1.0f;
+      Orvex::Stl::ByteCursor reference = fast;
+      float fastValue = -1.0f, referenceValue = -1.0f;
       bool const fastRead = Orvex::Stl::ReadNumber(fast, fastValue);
-      bool const literalRead = LiteralReadNumber(literal, literalValue);
-      ASSERT_EQ(fastRead, literalRead) << "'" << text.substr(0, length) << "'";
-      ASSERT_EQ(Bits(fastValue), Bits(literalValue)) << "'" << text.substr(0, length) << "'";
-      ASSERT_EQ(fast.data, literal.data) << "'" << text.substr(0, length) << "'";
-      ASSERT_EQ(fast.available, literal.available) << "'" << text.substr(0, length) << "'";
+      bool const referenceRead = ReferenceReadNumber(reference, referenceValue);
+      ASSERT_EQ(fastRead, referenceRead) << "'" << text.substr(0, length) << "'";
+      ASSERT_EQ(Bits(fastValue), Bits(referenceValue)) << "'" << text.substr(0, length) << "'";
+      ASSERT_EQ(fast.data, reference.data) << "'" << text.substr(0, length) << "'";
+      ASSERT_EQ(fast.available, reference.available) << "'" << text.substr(0, length) << "'";
     }
   }
 }
