@@ -16,7 +16,6 @@ namespace OrvexToolTest {
 namespace {
 
 using OrvexTool::ComputeMeshStatistics;
-using OrvexTool::EdgeTallyWidth;
 using OrvexTool::MeshData;
 using OrvexTool::MeshStatistics;
 using Polygons = std::vector<std::vector<std::uint32_t>>;
@@ -44,17 +43,15 @@ void ExpectSame(MeshStatistics const& fast, MeshStatistics const& plain) {
   }
 }
 
-// Both widths of the edge tally against the plain form.
+// The default tally, and tallies with one and with three partitions (each
+// partition many vertices), against the plain form.
 MeshStatistics CheckedStatistics(MeshData const& mesh) {
   MeshStatistics const plain = ReferenceMeshStatistics(mesh);
   MeshStatistics const fast = ComputeMeshStatistics(mesh);
-  {
-    SCOPED_TRACE("32-bit tally where it fits");
-    ExpectSame(fast, plain);
-  }
-  {
-    SCOPED_TRACE("64-bit tally");
-    ExpectSame(ComputeMeshStatistics(mesh, EdgeTallyWidth::Wide), plain);
+  ExpectSame(fast, plain);
+  for (std::uint32_t partitionLimit : {1u, 3u}) {
+    SCOPED_TRACE(partitionLimit);
+    ExpectSame(ComputeMeshStatistics(mesh, partitionLimit), plain);
   }
   return fast;
 }

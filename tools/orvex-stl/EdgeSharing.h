@@ -1,8 +1,7 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
+#include <memory>
 #include <vector>
 
 namespace OrvexTool {
@@ -19,98 +18,46 @@ struct EdgeSharing {
 };
 
 // Tallies edge uses without a map: Count every use once, BeginPlacing, Place
-// every use once more (in any order), then Finish. The uses are bucketed by
-// their lower vertex: counting sizes the buckets, placing fills them with
-// the higher vertex and the direction packed in one word, and Finish sorts
-// each bucket (a few words for a typical vertex) and reads its runs.
+// the same uses once more (in any order), then Finish. Each use becomes one
+// 64-bit word (its lower vertex, higher vertex and direction) in the
+// partition of its lower vertex: partitions are runs of consecutive
+// vertices, few enough that counting and placing write to a handful of
+// places each, small enough that Finish sorts each one inside the cache.
 //
-// Word is the width of bucket offsets and packed entries: std::uint32_t
-// serves meshes with fewer than 2^31 vertices and 2^32 uses (Fits), the
-// 64-bit word every mesh. Every vertex index given must be below
-// vertexCount, and no more uses may be counted than Fits was asked about.
-template <typename Word> class EdgeSharingTally {
+// Every vertex index given must be below vertexCount. partitionLimit bounds
+// the number of partitions (tests make it small to get large partitions);
+// a mesh of 2^31 vertices or more gets at least two.
+class EdgeSharingTally {
 public:
-  explicit EdgeSharingTally(std::uint32_t vertexCount) : ends_(std::size_t{vertexCount} + 1, 0) {}
+  static constexpr std::uint32_t kPartitionLimit = 4096;
 
-  static bool Fits(std::uint32_t vertexCount, std::uint64_t useBound) {
-    std::uint64_t const most = std::numeric_limits<Word>::max();
-    return vertexCount <= most / 2 + 1 && useBound <= most;
-  }
+  explicit EdgeSharingTally(std::uint32_t vertexCount,
+                            std::uint32_t partitionLimit = kPartitionLimit);
 
-  void Count(std::uint32_t a, std::uint32_t b) { ++ends_[std::min(a, b)]; }
-
-  // Hints that Count, or Place, of this use comes soon; they change nothing.
-  // PrefetchPlace reads the bucket's end, which a PrefetchCount some time
-  // before brings in; before its Place the use's bucket is not yet full.
-  void PrefetchCount(std::uint32_t a, std::uint32_t b) {
-    __builtin_prefetch(&ends_[std::min(a, b)], 1);
-  }
-  void PrefetchPlace(std::uint32_t a, std::uint32_t b) {
-    __builtin_prefetch(entries_.data() + (ends_[std::min(a, b)] - 1), 1);
-  }
-
-  // Turns the counts into the end of each bucket; Place fills buckets from
-  // their ends down, which leaves ends_[v] at the start of bucket v and
-  // ends_[v + 1] at its end.
-  void BeginPlacing() {
-    Word total = 0;
-    for (Word& end : ends_) {
-      total += end;
-      end = total;
-    }
-    entries_.resize(total);
-  }
-
+  void Count(std::uint32_t a, std::uint32_t b) { ++partitionEnds_[Low(a, b) >> shift_]; }
+  void BeginPlacing();
   void Place(std::uint32_t a, std::uint32_t b) {
-    Word const low = std::min(a, b);
-    Word const high = std::max(a, b);
-    entries_[--ends_[low]] = high << 1 | (a < b ? 0 : 1);
+    std::uint32_t const low = Low(a, b);
+    std::uint64_t const high = a < b ? b : a;
+    entries_[cursors_[low >> shift_]++] =
+        std::uint64_t{low & lowMask_} << 33 | high << 1 | (a < b ? 0u : 1u);
   }
-
-  EdgeSharing Finish() {
-    EdgeSharing sharing;
-    sharing.everyEdgeInTwo = !entries_.empty();
-    for (std::size_t v = 0; v + 1 < ends_.size(); ++v) {
-      Word* const first = entries_.data() + ends_[v];
-      Word* const last = entries_.data() + ends_[v + 1];
-      SortSmall(first, last);
-      for (Word* run = first; run != last;) {
-        Word* next = run + 1;
-        while (next != last && (*next >> 1) == (*run >> 1))
-          ++next;
-        if (next - run != 2)
-          sharing.everyEdgeInTwo = false;
-        else if (run[0] == run[1])
-          ++sharing.sameDirectionEdges;
-        run = next;
-      }
-    }
-    ends_ = {};
-    entries_ = {};
-    return sharing;
-  }
+  EdgeSharing Finish();
 
 private:
-  // Insertion sort for the few words most buckets hold; a fan around one
-  // vertex can make a large bucket, which std::sort takes.
-  static void SortSmall(Word* first, Word* last) {
-    if (last - first < 2)
-      return;
-    if (last - first > 32) {
-      std::sort(first, last);
-      return;
-    }
-    for (Word* i = first + 1; i < last; ++i) {
-      Word const value = *i;
-      Word* j = i;
-      for (; j != first && j[-1] > value; --j)
-        *j = j[-1];
-      *j = value;
-    }
-  }
+  static std::uint32_t Low(std::uint32_t a, std::uint32_t b) { return a < b ? a : b; }
+  // Orders one partition's words, by lower vertex first.
+  void SortPartition(std::uint64_t* first, std::uint64_t* last);
 
-  std::vector<Word> ends_;
-  std::vector<Word> entries_;
+  unsigned shift_ = 0;                       // partition of a vertex: vertex >> shift_
+  std::uint32_t lowMask_ = 0;                // the lower vertex's bits kept in a word
+  std::vector<std::uint64_t> partitionEnds_; // counts, then partition starts
+  std::vector<std::uint64_t> cursors_;
+  // Left uninitialised: Place writes every word before Finish reads it.
+  std::unique_ptr<std::uint64_t[]> entries_;
+  std::uint64_t entryCount_ = 0;
+  std::vector<std::uint64_t> scratch_;
+  std::vector<std::uint64_t> vertexStarts_;
 };
 
 } // namespace OrvexTool

@@ -49,15 +49,17 @@ void ForEachEdgeUse(std::uint32_t const* corners, std::size_t count, Use&& use) 
   }
 }
 
-// Polygons come in file order and their vertices in weld order, so every
-// vertex and tally word a polygon touches is a random read far out of the
-// caches; asking for them this many polygons early hides most of the wait.
+// Polygons come in file order and their vertices in weld order, so the
+// vertices a polygon reads are random reads far out of the caches; asking
+// for them this many polygons early hides most of the wait.
 constexpr std::size_t kPrefetchPolygons = 16;
+
+} // namespace
 
 // One pass over the vertices for the box; one over the polygons for area,
 // volume, degenerate polygons, colours and the edge counts; one more over
 // the polygons' vertex indices to place the edge uses.
-template <typename Word> MeshStatistics Compute(MeshData const& mesh) {
+MeshStatistics ComputeMeshStatistics(MeshData const& mesh, std::uint32_t partitionLimit) {
   MeshStatistics stats;
   ComputeBounds(mesh, stats);
 
@@ -78,17 +80,16 @@ template <typename Word> MeshStatistics Compute(MeshData const& mesh) {
   auto corners = [&](std::size_t p) { return indices + starts[p]; };
   auto cornerCount = [&](std::size_t p) { return starts[p + 1] - starts[p]; };
 
-  EdgeSharingTally<Word> edges(static_cast<std::uint32_t>(mesh.vertices.size()));
+  EdgeSharingTally edges(static_cast<std::uint32_t>(mesh.vertices.size()), partitionLimit);
   std::vector<std::uint64_t> colorCounts(mesh.palette.size(), 0);
   bool const withColor = !mesh.palette.empty();
   double sixVolume = 0.0;
   for (std::size_t p = 0; p < polygonCount; ++p) {
-    if (p + kPrefetchPolygons < polygonCount)
-      ForEachEdgeUse(corners(p + kPrefetchPolygons), cornerCount(p + kPrefetchPolygons),
-                     [&](std::uint32_t a, std::uint32_t b) {
-                       __builtin_prefetch(&mesh.vertices[a]);
-                       edges.PrefetchCount(a, b);
-                     });
+    if (p + kPrefetchPolygons < polygonCount) {
+      std::uint32_t const* const ahead = corners(p + kPrefetchPolygons);
+      for (std::size_t k = 0; k < cornerCount(p + kPrefetchPolygons); ++k)
+        __builtin_prefetch(&mesh.vertices[ahead[k]]);
+    }
     std::uint32_t const* const c = corners(p);
     std::size_t const n = cornerCount(p);
     bool repeated = false;
@@ -122,17 +123,9 @@ template <typename Word> MeshStatistics Compute(MeshData const& mesh) {
   }
 
   edges.BeginPlacing();
-  for (std::size_t p = 0; p < polygonCount; ++p) {
-    // The bucket end first, then (once it has arrived) the slot it points at.
-    if (p + 2 * kPrefetchPolygons < polygonCount)
-      ForEachEdgeUse(corners(p + 2 * kPrefetchPolygons), cornerCount(p + 2 * kPrefetchPolygons),
-                     [&](std::uint32_t a, std::uint32_t b) { edges.PrefetchCount(a, b); });
-    if (p + kPrefetchPolygons < polygonCount)
-      ForEachEdgeUse(corners(p + kPrefetchPolygons), cornerCount(p + kPrefetchPolygons),
-                     [&](std::uint32_t a, std::uint32_t b) { edges.PrefetchPlace(a, b); });
+  for (std::size_t p = 0; p < polygonCount; ++p)
     ForEachEdgeUse(corners(p), cornerCount(p),
                    [&](std::uint32_t a, std::uint32_t b) { edges.Place(a, b); });
-  }
   EdgeSharing const sharing = edges.Finish();
   stats.sameDirectionEdges = sharing.sameDirectionEdges;
   stats.closed = sharing.everyEdgeInTwo && sharing.sameDirectionEdges == 0;
@@ -145,16 +138,6 @@ template <typename Word> MeshStatistics Compute(MeshData const& mesh) {
       stats.colorUsage.begin(), stats.colorUsage.end(),
       [](ColorUsage const& x, ColorUsage const& y) { return x.polygonCount > y.polygonCount; });
   return stats;
-}
-
-} // namespace
-
-MeshStatistics ComputeMeshStatistics(MeshData const& mesh, EdgeTallyWidth width) {
-  std::uint32_t const vertexCount = static_cast<std::uint32_t>(mesh.vertices.size());
-  if (width == EdgeTallyWidth::Auto &&
-      EdgeSharingTally<std::uint32_t>::Fits(vertexCount, mesh.vertexIndices.size()))
-    return Compute<std::uint32_t>(mesh);
-  return Compute<std::uint64_t>(mesh);
 }
 
 void ComputeFiniteBounds(MeshData const& mesh, MeshStatistics& stats) {

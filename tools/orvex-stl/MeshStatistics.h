@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/orvex-stl/EdgeSharing.h"
 #include "tools/orvex-stl/MeshData.h"
 
 #include <array>
@@ -48,15 +49,12 @@ struct MeshStatistics {
   std::vector<ColorUsage> colorUsage;
 };
 
-// The words of the edge tally: Auto takes 32-bit words where the mesh
-// fits them (fewer than 2^31 vertices and 2^32 corners) and 64-bit words
-// elsewhere; Wide takes 64-bit words always, so tests can compare the two.
-enum class EdgeTallyWidth { Auto, Wide };
-
-// Two passes over the polygons and one over the vertices; the memory it
-// takes beyond the result is about one word per corner and per vertex.
-MeshStatistics ComputeMeshStatistics(MeshData const& mesh,
-                                     EdgeTallyWidth width = EdgeTallyWidth::Auto);
+// Two passes over the polygons and one over the vertices; beyond the result
+// it takes a word per corner. partitionLimit goes to the edge tally
+// (EdgeSharingTally); tests lower it.
+MeshStatistics
+ComputeMeshStatistics(MeshData const& mesh,
+                      std::uint32_t partitionLimit = EdgeSharingTally::kPartitionLimit);
 
 // Fills only hasBounds, boundsMin, boundsMax and nonFiniteVertices, as
 // ComputeMeshStatistics does.
