@@ -1,10 +1,6 @@
 #include "tests/threads/HostTreeText.h"
 
 #include <orvex/Color.h>
-#include <orvex/IFile.h>
-#include <orvex/IPart.h>
-#include <orvex/IPolygonMesh.h>
-#include <orvex/IRenderStyle.h>
 #include <orvex/IdSetSet.h>
 
 #include <cstdint>
@@ -31,9 +27,9 @@ void WriteIdSet(std::ostream& out, IdSet const& set) {
     out << ' ' << id.Str();
 }
 
-void WriteStyle(std::ostream& out, STLProducer& producer, UTF8String const& id) {
+void WriteStyle(std::ostream& out, HostTree& tree, UTF8String const& id) {
   out << "style " << id.Str();
-  auto* style = dynamic_cast<IRenderStyle*>(producer.Load(id));
+  IRenderStyle* style = tree.Style(id);
   Color color;
   if (style == nullptr)
     out << " missing";
@@ -90,36 +86,31 @@ void WriteMesh(std::ostream& out, IPolygonMesh& mesh) {
 
 } // namespace
 
-std::string HostTreeText(STLProducer& producer) {
+std::string HostTreeText(HostTree& tree) {
   std::ostringstream out;
-  UTF8String rootId = producer.RootObjectId().Value();
-  out << "root " << rootId.Str() << '\n';
-  auto* file = dynamic_cast<IFile*>(producer.Load(rootId));
+  out << "root " << tree.Producer().RootObjectId().Value().Str() << '\n';
+  IFile* file = tree.File();
   if (file == nullptr)
     return out.str() + "file missing\n";
   out << "file " << file->Id().Str() << " name " << UTF8String(file->Name()).Str() << " children "
       << file->ChildCount() << '\n';
-  for (std::uint64_t f = 0; f < file->ChildCount(); ++f) {
-    auto* part = dynamic_cast<IPart*>(producer.Load(file->ChildAt(f).Value()));
-    if (part == nullptr) {
-      out << "part missing\n";
-      continue;
-    }
-    IdSet styles = part->StyleSet();
-    out << "part " << part->Id().Str() << " name " << UTF8String(part->Name()).Str() << " children "
-        << part->ChildCount() << " styles";
-    WriteIdSet(out, styles);
-    out << '\n';
-    for (std::uint64_t c = 0; c < part->ChildCount(); ++c) {
-      auto* mesh = dynamic_cast<IPolygonMesh*>(producer.Load(part->ChildAt(c).Value()));
-      if (mesh == nullptr)
-        out << "mesh missing\n";
-      else
-        WriteMesh(out, *mesh);
-    }
-    for (UTF8String const& id : styles.Ids())
-      WriteStyle(out, producer, id);
+  IPart* part = tree.Part();
+  if (part == nullptr)
+    return out.str();
+  IdSet const styles = part->StyleSet();
+  out << "part " << part->Id().Str() << " name " << UTF8String(part->Name()).Str() << " children "
+      << part->ChildCount() << " styles";
+  WriteIdSet(out, styles);
+  out << '\n';
+  if (part->ChildCount() != 0) {
+    IPolygonMesh* mesh = tree.Mesh();
+    if (mesh == nullptr)
+      out << "mesh missing\n";
+    else
+      WriteMesh(out, *mesh);
   }
+  for (UTF8String const& id : styles.Ids())
+    WriteStyle(out, tree, id);
   return out.str();
 }
 

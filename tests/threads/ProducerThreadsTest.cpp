@@ -1,9 +1,8 @@
+#include "tests/support/HostTree.h"
 #include "tests/support/StlBytes.h"
 #include "tests/support/TempFile.h"
 #include "tests/threads/HostTreeText.h"
 
-#include <orvex/IdSet.h>
-#include <orvex_stl/STLProducer.h>
 #include <orvex_stl/STLProducerOptions.h>
 
 #include <boost/filesystem.hpp>
@@ -20,8 +19,8 @@
 
 namespace {
 
-using Orvex::STLProducer;
 using Orvex::STLProducerOptions;
+using OrvexTest::HostTree;
 using OrvexTest::HostTreeText;
 using OrvexTest::TestFacet;
 
@@ -125,14 +124,6 @@ std::size_t Rounds() {
   return static_cast<std::size_t>(std::strtoul(text, nullptr, 10));
 }
 
-std::unique_ptr<STLProducer> Begin(Job const& job, STLProducerOptions& options) {
-  options = job.options;
-  std::unique_ptr<STLProducer> producer(
-      new STLProducer(Orvex::UTF16String(OrvexTest::Widen(job.path)), &options));
-  producer->BeginProcess(Orvex::IdSet(), nullptr, nullptr);
-  return producer;
-}
-
 // What one thread found wrong; filled by that thread only and read after
 // it has been joined.
 struct ThreadReport {
@@ -146,30 +137,29 @@ struct ThreadReport {
 // while other threads begin and destroy producers of their own.
 void RunHostThread(std::vector<Job> const& jobs, std::vector<std::string> const& expected,
                    std::size_t threadIndex, std::size_t rounds, ThreadReport& report) {
-  auto check = [&](STLProducer& producer, std::size_t job, std::size_t round) {
-    std::string difference = OrvexTest::FirstDifferentLine(expected[job], HostTreeText(producer));
+  auto check = [&](HostTree& tree, std::size_t job, std::size_t round) {
+    std::string difference = OrvexTest::FirstDifferentLine(expected[job], HostTreeText(tree));
     ++report.treesChecked;
     if (!difference.empty())
       report.failures.push_back(jobs[job].label + ", round " + std::to_string(round) + ": " +
                                 difference);
   };
   try {
-    std::vector<STLProducerOptions> options(2);
     for (std::size_t round = 0; round < rounds; ++round) {
-      std::unique_ptr<STLProducer> previous;
+      std::unique_ptr<HostTree> previous;
       std::size_t previousJob = 0;
       for (std::size_t k = 0; k < jobs.size(); ++k) {
         std::size_t job = (k + round + 3 * threadIndex) % jobs.size();
-        std::unique_ptr<STLProducer> producer = Begin(jobs[job], options[k % 2]);
+        auto tree = std::make_unique<HostTree>(jobs[job].path, jobs[job].options);
         if (previous) {
           check(*previous, previousJob, round);
-          previous->EndProcess();
+          previous->Producer().EndProcess();
         }
-        previous = std::move(producer);
+        previous = std::move(tree);
         previousJob = job;
       }
       check(*previous, previousJob, round);
-      previous->EndProcess();
+      previous->Producer().EndProcess();
     }
   } catch (std::exception const& error) {
     report.failures.push_back(std::string("exception: ") + error.what());
@@ -186,8 +176,8 @@ TEST(ProducerThreadsTest, ProducersOnManyThreadsGiveTheTreesOfOneThread) {
 
   std::vector<std::string> expected;
   for (Job const& job : jobs) {
-    STLProducerOptions options;
-    expected.push_back(HostTreeText(*Begin(job, options)));
+    HostTree tree(job.path, job.options);
+    expected.push_back(HostTreeText(tree));
   }
   // Trees told apart pairwise, so a tree mixed up with another job's fails.
   for (std::size_t a = 0; a < jobs.size(); ++a)
