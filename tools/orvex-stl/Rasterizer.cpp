@@ -175,6 +175,23 @@ void Rasterizer::Fill(SnappedTriangle const& t, PixelRange const& range, Rgba8 c
   }
 }
 
+void Rasterizer::Absorb(Rasterizer&& later) {
+  if (later.image_.width != image_.width || later.image_.height != image_.height ||
+      later.depth_.size() != depth_.size())
+    throw std::invalid_argument("only a rasterizer of the same size can be absorbed");
+  // The later triangle wins only where it is nearer: ties stay with the earlier.
+  for (std::size_t i = 0; i < depth_.size(); ++i) {
+    if (later.depth_[i] > depth_[i]) {
+      depth_[i] = later.depth_[i];
+      image_.pixels[i] = later.image_.pixels[i];
+    }
+  }
+  translucent_.insert(translucent_.end(), later.translucent_.begin(), later.translucent_.end());
+  later.image_ = RgbaImage{};
+  std::vector<float>().swap(later.depth_);
+  std::vector<TranslucentTriangle>().swap(later.translucent_);
+}
+
 RgbaImage Rasterizer::Finish() {
   std::stable_sort(
       translucent_.begin(), translucent_.end(),

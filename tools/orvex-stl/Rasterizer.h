@@ -66,6 +66,12 @@ public:
 
   void DrawTriangle(ViewPoint const& a, ViewPoint const& b, ViewPoint const& c, Rgba8 color);
 
+  // Takes over what a rasterizer of the same size drew from the triangles
+  // that follow this one's: afterwards this one holds what one rasterizer
+  // drawing all of them in that order would hold. `later` is left empty.
+  // Throws std::invalid_argument when the sizes differ.
+  void Absorb(Rasterizer&& later);
+
   // Blends the translucent triangles and hands over the picture; the
   // rasterizer is empty afterwards.
   RgbaImage Finish();

@@ -1,0 +1,191 @@
+#include "tools/orvex-stl/MeshPicture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
+
+namespace OrvexTool {
+
+namespace {
+
+struct DrawCounts {
+  std::size_t drawn = 0;
+  std::size_t degenerate = 0;
+  std::size_t nonFinite = 0;
+};
+
+std::uint8_t Channel(int value) {
+  return static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+std::vector<Rgba8> PaletteColors(MeshData const& mesh) {
+  std::vector<Rgba8> colors;
+  colors.reserve(mesh.palette.size());
+  for (PaletteEntry const& entry : mesh.palette)
+    colors.push_back({Channel(entry.color.Red()), Channel(entry.color.Green()),
+                      Channel(entry.color.Blue()), Channel(entry.color.Alpha())});
+  return colors;
+}
+
+enum class Verdict { Draw, NonFinite, Degenerate };
+
+bool IsFinite(std::array<float, 3> const& v) {
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+// Twice the area of triangle abc, squared; zero or NaN when it has none.
+double SquaredDoubleArea(std::array<float, 3> const& a, std::array<float, 3> const& b,
+                         std::array<float, 3> const& d) {
+  double const ux = double{b[0]} - a[0], uy = double{b[1]} - a[1], uz = double{b[2]} - a[2];
+  double const vx = double{d[0]} - a[0], vy = double{d[1]} - a[1], vz = double{d[2]} - a[2];
+  double const nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+  return nx * nx + ny * ny + nz * nz;
+}
+
+// Triangles, nearly every polygon of an STL mesh, take a short path: the
+// squared area is positive exactly when the area is.
+Verdict Judge(MeshData const& mesh, std::size_t first, std::size_t end) {
+  auto corner = [&](std::size_t c) -> std::array<float, 3> const& {
+    return mesh.vertices[mesh.vertexIndices[c]];
+  };
+  if (end - first == 3) {
+    std::uint32_t const i = mesh.vertexIndices[first], j = mesh.vertexIndices[first + 1],
+                        k = mesh.vertexIndices[first + 2];
+    auto const &a = mesh.vertices[i], &b = mesh.vertices[j], &d = mesh.vertices[k];
+    if (!IsFinite(a) || !IsFinite(b) || !IsFinite(d))
+      return Verdict::NonFinite;
+    if (i == j || j == k || i == k || !(SquaredDoubleArea(a, b, d) > 0.0))
+      return Verdict::Degenerate;
+    return Verdict::Draw;
+  }
+  for (std::size_t c = first; c < end; ++c)
+    if (!IsFinite(corner(c)))
+      return Verdict::NonFinite;
+  if (end - first < 3)
+    return Verdict::Degenerate;
+  for (std::size_t c = first; c < end; ++c)
+    for (std::size_t other = c + 1; other < end; ++other)
+      if (mesh.vertexIndices[c] == mesh.vertexIndices[other])
+        return Verdict::Degenerate;
+  double doubleArea = 0.0;
+  for (std::size_t c = first + 1; c + 1 < end; ++c)
+    doubleArea += std::sqrt(SquaredDoubleArea(corner(first), corner(c), corner(c + 1)));
+  return doubleArea > 0.0 ? Verdict::Draw : Verdict::Degenerate;
+}
+
+// Facets of real files lie in any order, so their corners are random reads
+// of the vertex list; fetching a few polygons ahead hides most of that.
+constexpr std::size_t kPrefetchPolygons = 8;
+
+// Draws polygons [firstPolygon, endPolygon).
+DrawCounts DrawPolygons(MeshData const& mesh, std::vector<Rgba8> const& colors,
+                        RenderView const& view, std::size_t firstPolygon, std::size_t endPolygon,
+                        Rasterizer& rasterizer) {
+  DrawCounts counts;
+  std::array<float, 3> const* const vertices = mesh.vertices.data();
+  std::uint32_t const* const indices = mesh.vertexIndices.data();
+  for (std::size_t p = firstPolygon; p < endPolygon; ++p) {
+    // Written out here: GCC drops a call to a function that only prefetches.
+    if (p + kPrefetchPolygons < endPolygon)
+      for (std::size_t c = mesh.cornerStarts[p + kPrefetchPolygons];
+           c < mesh.cornerStarts[p + kPrefetchPolygons + 1]; ++c)
+        __builtin_prefetch(vertices + indices[c]);
+    std::size_t const first = mesh.cornerStarts[p];
+    std::size_t const end = mesh.cornerStarts[p + 1];
+    Verdict const verdict = Judge(mesh, first, end);
+    if (verdict != Verdict::Draw) {
+      ++(verdict == Verdict::NonFinite ? counts.nonFinite : counts.degenerate);
+      continue;
+    }
+    Rgba8 const color = colors.empty() ? kNeutralGrey : colors[mesh.polygonPalette[p]];
+    auto corner = [&](std::size_t c) { return view.Project(mesh.vertices[mesh.vertexIndices[c]]); };
+    ViewPoint const a = corner(first);
+    ViewPoint b = corner(first + 1);
+    for (std::size_t c = first + 1; c + 1 < end; ++c) {
+      ViewPoint const next = corner(c + 1);
+      rasterizer.DrawTriangle(a, b, next, color);
+      b = next;
+    }
+    ++counts.drawn;
+  }
+  return counts;
+}
+
+constexpr std::size_t kPolygonsPerThread = 250000;
+// The corner reads are bound by memory; more threads than this gain little.
+constexpr unsigned kMaxThreads = 4;
+// A rasterizer holds 8 bytes per pixel; above this side a second one costs
+// more than a large mesh.
+constexpr int kMaxThreadedSide = 2048;
+
+// The cores this process may run on (its affinity mask), not all the
+// machine has.
+unsigned UsableCores() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&cores));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
+
+MeshPicture DrawMeshPicture(MeshData const& mesh, RenderView const& view, int imageSide,
+                            unsigned threadCount) {
+  std::vector<Rgba8> const colors = PaletteColors(mesh);
+  std::size_t const polygonCount = mesh.PolygonCount();
+  std::size_t const runCount =
+      std::max<std::size_t>(1, std::min<std::size_t>(threadCount, polygonCount));
+  std::vector<Rasterizer> rasterizers;
+  rasterizers.reserve(runCount);
+  for (std::size_t run = 0; run < runCount; ++run)
+    rasterizers.emplace_back(imageSide, imageSide);
+  std::vector<DrawCounts> counts(runCount);
+  std::vector<std::exception_ptr> failures(runCount);
+  auto drawRun = [&](std::size_t run) {
+    try {
+      counts[run] = DrawPolygons(mesh, colors, view, polygonCount * run / runCount,
+                                 polygonCount * (run + 1) / runCount, rasterizers[run]);
+    } catch (...) {
+      failures[run] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t run = 1; run < runCount; ++run) {
+    try {
+      threads.emplace_back(drawRun, run);
+    } catch (std::system_error const&) {
+      drawRun(run); // no thread to be had: the same run, drawn here
+    }
+  }
+  drawRun(0);
+  for (std::thread& thread : threads)
+    thread.join();
+  for (std::exception_ptr const& failure : failures)
+    if (failure)
+      std::rethrow_exception(failure);
+
+  MeshPicture picture;
+  for (std::size_t run = 0; run < runCount; ++run) {
+    if (run > 0)
+      rasterizers[0].Absorb(std::move(rasterizers[run]));
+    picture.drawnPolygons += counts[run].drawn;
+    picture.degeneratePolygons += counts[run].degenerate;
+    picture.nonFinitePolygons += counts[run].nonFinite;
+  }
+  picture.image = rasterizers[0].Finish();
+  return picture;
+}
+
+unsigned PictureThreadCount(std::size_t polygonCount, int imageSide) {
+  if (imageSide > kMaxThreadedSide)
+    return 1;
+  std::size_t const wanted = std::max<std::size_t>(1, polygonCount / kPolygonsPerThread);
+  return static_cast<unsigned>(std::min<std::size_t>({wanted, UsableCores(), kMaxThreads}));
+}
+
+} // namespace OrvexTool
