@@ -76,7 +76,8 @@ const CommandEntry kCommands[] = {
     {"render", CommandKind::Render, kLoadOptions | kOutput | kSize | kView | kQuiet,
      "render FILE -o OUT.png [options]",
      "draw the welded mesh in its styles' colours as a PNG: flat shaded,\n"
-     "polygons that turn their back to the viewer dark, transparent background"},
+     "polygons that turn their back to the viewer dark, transparent background;\n"
+     "a file without a facet to draw is refused with status 1"},
     {"check", CommandKind::Check, kLoadOptions | kJson | kQuiet, "check FILE [options]",
      "list, by line or record, everything that makes the producer's result\n"
      "differ from what a lenient reader takes: each dropped facet and the\n"
