@@ -16,10 +16,9 @@ protected:
   void SetUp() override { ASSERT_FALSE(ToolPath().empty()) << "ORVEX_STL_TOOL is not set"; }
 };
 
-// The binary examples are made by tools/make-examples, built beside the tool.
+// The binary examples are made by tools/make-examples, built into the same bin/.
 TEST_F(ExamplesTest, CommittedBinaryExamplesAreWhatTheGeneratorMakes) {
-  fs::path const generator =
-      fs::path(ToolPath()).parent_path().parent_path() / "make-examples" / "make-examples";
+  fs::path const generator = fs::path(ToolPath()).parent_path() / "make-examples";
   ASSERT_TRUE(fs::exists(generator)) << generator;
   OrvexTest::TempDir dir;
   ProcessResult made = RunShell(ShellQuote(generator.string()) + " " + ShellQuote(dir.Path()));

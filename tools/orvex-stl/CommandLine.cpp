@@ -39,20 +39,24 @@ struct OptionEntry {
 const OptionEntry kOptions[] = {
     {kNoColor, "--no-color", nullptr, nullptr, "read without colour (WantColor false)"},
     {kSchema, "--schema", nullptr, "N",
-     "colour schema of binary files: 0 RGB words with bit 15 clear and the\n"
-     "COLOR= header (default); any other value BGR words with bit 15 set"},
-    {kUnit, "--unit", nullptr, "N", "length unit the mesh reports, by code (see units below)"},
+     "colour schema of binary files: 0 (default) RGB words\n"
+     "with bit 15 clear and the COLOR= header; any other\n"
+     "value BGR words with bit 15 set"},
+    {kUnit, "--unit", nullptr, "N", "length unit the mesh reports, by code (units below)"},
     {kJson, "--json", nullptr, nullptr, "print one JSON object instead of text"},
     {kOutput, "--output", "-o", "OUT",
-     "the output file: OUT.ply or OUT.obj (export), OUT.png (render)"},
+     "the output file: OUT.ply or OUT.obj (export), OUT.png\n"
+     "(render)"},
     {kSize, "--size", nullptr, "N",
-     "width and height of the picture in pixels, 16 to 8192 (default 800)"},
+     "width and height of the picture in pixels, 16 to 8192\n"
+     "(default 800)"},
     {kView, "--view", nullptr, "NAME",
-     "where the viewer stands: iso (default, from +x -y +z), front, back,\n"
-     "left, right, top, bottom; z is up, front looks along +y"},
+     "where the viewer stands: iso (default, from +x -y +z),\n"
+     "front, back, left, right, top, bottom; z is up, front\n"
+     "looks along +y"},
     {kQuiet, "--quiet", "-q", nullptr,
-     "no progress line on standard error (otherwise shown on a terminal\n"
-     "while a load takes longer than a second)"},
+     "no progress line on standard error (otherwise shown on a\n"
+     "terminal while a load takes longer than a second)"},
 };
 
 struct CommandEntry {
@@ -65,26 +69,28 @@ struct CommandEntry {
 
 const CommandEntry kCommands[] = {
     {"dump", CommandKind::Dump, kLoadOptions | kQuiet, "dump FILE [options]",
-     "print the object tree the host sees, as JSON; a file that yields no mesh\n"
-     "still gives its file and part, with \"mesh\": null"},
+     "print the object tree the host sees, as JSON; a file that\n"
+     "yields no mesh still gives its file and part, \"mesh\": null"},
     {"info", CommandKind::Info, kLoadOptions | kJson | kQuiet, "info FILE [options]",
-     "summarise the file: ids, counts, colour, bounds, area, closedness and\n"
-     "orientation, volume, degenerate polygons, load cost, colour hints"},
+     "summarise the file: ids, counts, colour, bounds, area,\n"
+     "closedness and orientation, volume, degenerate polygons,\n"
+     "load cost, colour hints"},
     {"export", CommandKind::Export, kLoadOptions | kOutput | kQuiet, "export FILE -o OUT [options]",
-     "write the welded mesh as OUT.ply (binary) or OUT.obj (with OUT.mtl\n"
-     "beside it when the mesh has styles)"},
+     "write the welded mesh as OUT.ply (binary) or OUT.obj (with\n"
+     "OUT.mtl beside it when the mesh has styles)"},
     {"render", CommandKind::Render, kLoadOptions | kOutput | kSize | kView | kQuiet,
      "render FILE -o OUT.png [options]",
-     "draw the welded mesh in its styles' colours as a PNG: flat shaded,\n"
-     "polygons that turn their back to the viewer dark, transparent background;\n"
-     "a file without a facet to draw is refused with status 1"},
+     "draw the welded mesh in its styles' colours as a PNG: flat\n"
+     "shaded, polygons that turn their back to the viewer dark,\n"
+     "transparent background; a file without a facet to draw is\n"
+     "refused with status 1"},
     {"check", CommandKind::Check, kLoadOptions | kJson | kQuiet, "check FILE [options]",
-     "list, by line or record, everything that makes the producer's result\n"
-     "differ from what a lenient reader takes: each dropped facet and the\n"
-     "rule that dropped it, non-numbers, size and count mismatches, padding\n"
-     "in attribute words, non-finite values, normals against the winding,\n"
-     "degenerate facets; exit status 0 when nothing is found, 1 when\n"
-     "something is"},
+     "list, by line or record, what makes the producer's result\n"
+     "differ from what a lenient reader takes: each dropped facet\n"
+     "and the rule that dropped it, non-numbers, size and count\n"
+     "mismatches, padding attribute words, non-finite values,\n"
+     "normals against the winding, degenerate facets; exit status\n"
+     "0 when nothing is found, 1 when something is"},
 };
 
 struct UnitName {
@@ -325,8 +331,8 @@ std::string UsageText() {
   for (OptionEntry const& option : kOptions)
     all |= option.bit;
   text += OptionUsage(all);
-  text += "  -h, --help              show this text, or with a command that command's usage\n"
-          "  --version               print the version\n";
+  text += "  -h, --help            this text; with a command, that command's usage\n"
+          "  --version             print the version\n";
   text += std::string("\n") + kOptionForms + "\n" + UnitUsage() + "\n" + kExitStatus;
   return text;
 }
