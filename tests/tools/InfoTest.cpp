@@ -4,6 +4,7 @@
 #include "tests/tools/Solids.h"
 #include "tests/tools/ToolProcess.h"
 
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -101,6 +102,24 @@ TEST_F(InfoTest, ClosednessOrientationVolumeAndDegeneratePolygons) {
   EXPECT_EQ(text.out.find("\nvolume"), std::string::npos) << text.out;
   TempFile stl(AsciiStl(box));
   EXPECT_EQ(Field(InfoJson(stl.Path()), "surfaceArea"), "52");
+}
+
+// Two solids whose shared edges run the same way in both: closed as an
+// undirected surface, but not consistently oriented, so no volume.
+TEST_F(InfoTest, TheCorpusMultibodyFileIsOrientedInconsistently) {
+  std::string const path = std::string(ORVEX_CORPUS_DIR) + "/trimesh/multibody.stl";
+  if (!boost::filesystem::exists(path))
+    GTEST_SKIP() << "no corpus at " ORVEX_CORPUS_DIR;
+  ProcessResult text = RunTool({"info", path});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find("\nclosed      no: orientation inconsistent (12 edges shared by two "
+                          "polygons in the same direction)\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_EQ(text.out.find("\nvolume"), std::string::npos) << text.out;
+  std::string const json = InfoJson(path);
+  EXPECT_EQ(Field(json, "sameDirectionEdges"), "12");
+  EXPECT_EQ(Field(json, "volume"), "null");
 }
 
 // Attribute words of 0 read as one opaque black colour under the default
