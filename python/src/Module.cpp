@@ -3,7 +3,7 @@
 // arrays to numpy without copying them. orvex_stl/__init__.py turns its
 // result into a Mesh or the exception a Python user expects.
 #include "python/src/MeshArrays.h"
-#include "python/src/NoMeshDiagnosis.h"
+#include "tools/diagnosis/NoMeshDiagnosis.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -16,22 +16,25 @@ namespace py = pybind11;
 
 namespace {
 
-const char* CauseName(OrvexPython::NoMeshCause cause) {
+const char* CauseName(OrvexDiagnosis::NoMeshCause cause) {
   switch (cause) {
-  case OrvexPython::NoMeshCause::Missing:
+  case OrvexDiagnosis::NoMeshCause::Missing:
     return "missing";
-  case OrvexPython::NoMeshCause::PermissionDenied:
+  case OrvexDiagnosis::NoMeshCause::PermissionDenied:
     return "permission-denied";
-  case OrvexPython::NoMeshCause::NotRegularFile:
+  case OrvexDiagnosis::NoMeshCause::NotRegularFile:
     return "not-regular-file";
-  case OrvexPython::NoMeshCause::OtherOsError:
+  case OrvexDiagnosis::NoMeshCause::OtherOsError:
+  case OrvexDiagnosis::NoMeshCause::NameNotUtf8:
     return "os-error";
-  case OrvexPython::NoMeshCause::Empty:
+  case OrvexDiagnosis::NoMeshCause::Empty:
     return "empty";
-  case OrvexPython::NoMeshCause::NotStl:
+  case OrvexDiagnosis::NoMeshCause::NotStl:
     return "not-stl";
-  case OrvexPython::NoMeshCause::NoFacet:
+  case OrvexDiagnosis::NoMeshCause::NoFacet:
     return "no-facet";
+  case OrvexDiagnosis::NoMeshCause::Unexplained:
+    break;
   }
   return "unexplained";
 }
@@ -61,12 +64,12 @@ py::object OptionalText(std::optional<std::string> const& text) {
 py::tuple Load(std::string const& utf8Path, bool wantColor, std::int32_t colorSchema,
                std::int32_t unitType) {
   OrvexPython::MeshArrays arrays;
-  std::optional<OrvexPython::NoMeshDiagnosis> noMesh;
+  std::optional<OrvexDiagnosis::NoMeshDiagnosis> noMesh;
   {
     py::gil_scoped_release release;
     arrays = OrvexPython::LoadMeshArrays(utf8Path, {wantColor, colorSchema, unitType});
     if (!arrays.HasMesh())
-      noMesh = OrvexPython::DiagnoseNoMesh(utf8Path);
+      noMesh = OrvexDiagnosis::DiagnoseNoMesh(utf8Path);
   }
 
   py::tuple ids = py::make_tuple(arrays.rootId, arrays.fileId, OptionalText(arrays.partId),

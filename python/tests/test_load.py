@@ -82,6 +82,10 @@ def _binary_stl(facets, trailing=b""):
 
 _TRIANGLE = (0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0)
 
+# One facet in upper-case keywords: text, but not read as ASCII.
+_UPPER_CASE_SOLID = ("SOLID t\nFACET NORMAL 0 0 1\n OUTER LOOP\n  VERTEX 0 0 0\n  VERTEX 1 0 0\n"
+                     "  VERTEX 0 1 0\n ENDLOOP\nENDFACET\nENDSOLID t\n")
+
 
 def _make_fifo(path):
     os.mkfifo(path)
@@ -95,7 +99,9 @@ _NO_MESH_CASES = [
     ("empty.stl", lambda p: p.write_bytes(b""), ValueError, "not an STL file: "),
     ("text.stl", lambda p: p.write_text("hello, world\n"), ValueError, "not an STL file: "),
     ("one-stray-byte.stl", lambda p: p.write_bytes(_binary_stl([_TRIANGLE], b"\n")),
-     ValueError, "not an STL file: "),
+     ValueError, "not an STL file: size 135 is not 84 + 50·n"),
+    ("upper-case.stl", lambda p: p.write_text(_UPPER_CASE_SOLID), ValueError,
+     "it begins with 'SOLID', not 'solid'"),
 ]
 
 
@@ -125,9 +131,11 @@ def test_unreadable_file_raises_permission_error(examples_dir, tmp_path):
         path.chmod(stat.S_IRUSR | stat.S_IWUSR)
 
 
-def test_stl_file_without_facets_gives_an_empty_mesh(tmp_path):
+@pytest.mark.parametrize("content", [_binary_stl([]), b"solid none\nendsolid none\n"],
+                         ids=["binary header with count 0", "ASCII solid without facets"])
+def test_stl_file_without_facets_gives_an_empty_mesh(tmp_path, content):
     path = tmp_path / "no-facets.stl"
-    path.write_bytes(_binary_stl([]))
+    path.write_bytes(content)
     mesh = orvex_stl.load(path)
     assert mesh.ids.mesh is None and mesh.ids.part == "Part.no-facets.stl"
     for array, dtype in ((mesh.vertices, np.float32), (mesh.normals, np.float32),
