@@ -40,6 +40,8 @@ constexpr std::uint32_t kStreamAhead = 8;
 
 // Marks, in a key's group word, the first key of its group.
 constexpr std::uint32_t kStartsGroupFlag = 0x80000000u;
+// Marks, in a key's index, a bucket whose group is still to come.
+constexpr std::uint32_t kPendingFlag = 0x80000000u;
 
 // Welds the kKeysPerFacet keys of every facet; key c of facet f is the float
 // triple at facet floats + kFirstFloat + 3c and has number
@@ -70,9 +72,15 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
   unsigned const bucketBits = layout.bucketBits ? layout.bucketBits : WeldBucketBits(keyCount);
   unsigned const bucketShift = 32 - bucketBits;
   std::vector<std::uint32_t> partitionOfBucket(std::size_t(1) << bucketBits, 0);
-  facets.ForEachFacet([&](std::size_t, const float* floats) {
-    for (unsigned c = 0; c < kKeysPerFacet; ++c)
-      partitionOfBucket[OrderImage(floats[kFirstFloat + 3 * c]) >> bucketShift]++;
+  // Until its round is gathered, a key's index holds its bucket, marked as
+  // pending: the gathers then need not read the facets again.
+  indices.resize(keyCount);
+  facets.ForEachFacet([&](std::size_t facet, const float* floats) {
+    for (unsigned c = 0; c < kKeysPerFacet; ++c) {
+      std::uint32_t const bucket = OrderImage(floats[kFirstFloat + 3 * c]) >> bucketShift;
+      partitionOfBucket[bucket]++;
+      indices[kKeysPerFacet * facet + c] = bucket | kPendingFlag;
+    }
   });
   WeldPartitionPlan const plan(partitionOfBucket, bucketBits, layout.partitionKeys,
                                layout.roundKeys ? layout.roundKeys : facetCount / 2 + 1);
@@ -88,7 +96,6 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
   WeldDistinctImages distinct;
   std::vector<std::uint32_t> histograms(kPartitionSortHistogramEntries);
   std::vector<std::uint32_t> cursors;
-  indices.resize(keyCount);
   WeldGroupWalk walk;
 
   for (std::size_t round = 0; round < plan.RoundCount(); ++round) {
@@ -166,18 +173,20 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
     resetCursors();
     facets.ForEachFacet([&](std::size_t facet, const float* floats) {
       for (unsigned c = 0; c < kKeysPerFacet; ++c) {
-        const float* const point = floats + kFirstFloat + 3 * c;
-        std::uint32_t const p = partitionOfBucket[OrderImage(point[0]) >> bucketShift] -
-                                static_cast<std::uint32_t>(first);
+        std::uint32_t& index = indices[kKeysPerFacet * facet + c];
+        if ((index & kPendingFlag) == 0)
+          continue; // gathered in an earlier round
+        std::uint32_t const p =
+            partitionOfBucket[index & ~kPendingFlag] - static_cast<std::uint32_t>(first);
         if (p >= partitions)
           continue;
         std::uint32_t const position = cursors[p]++;
         PrefetchLine(&roundGroups[position + 4 * kStreamAhead]);
         std::uint32_t const word = roundGroups[position];
         std::uint32_t const group = word & ~kStartsGroupFlag;
-        indices[kKeysPerFacet * facet + c] = group;
+        index = group;
         if (word & kStartsGroupFlag)
-          unique[group] = point;
+          unique[group] = floats + kFirstFloat + 3 * c; // an address only: the floats are not read
       }
     });
   }
