@@ -83,7 +83,7 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
     }
   });
   WeldPartitionPlan const plan(partitionOfBucket, bucketBits, layout.partitionKeys,
-                               layout.roundKeys ? layout.roundKeys : facetCount / 2 + 1);
+                               layout.roundKeys ? layout.roundKeys : facetCount);
 
   KeyImage* const roundKeys = scratch.RoundKeys(plan.LargestRound());
   // Each partition's group words, in scatter order, overwrite the keys of

@@ -19,7 +19,7 @@ struct WeldLayout {
   // Keys per partition, sorted in the cache.
   std::size_t partitionKeys = 16384;
   // Keys per round of scatter and gather (its buffer holds 16 bytes a key);
-  // 0 for half a key per facet.
+  // 0 for one key per facet: the normals in one round, the corners in three.
   std::size_t roundKeys = 0;
   // Bits of x that pick a key's bucket (1 to 24); 0 to choose by key count.
   unsigned bucketBits = 0;
