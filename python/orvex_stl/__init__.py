@@ -18,10 +18,10 @@ except ImportError as error:
     from ._built_for import INTERPRETER as _INTERPRETER
     import sys as _sys
     raise ImportError(
-        f"orvex_stl was built for {_INTERPRETER}, which has Debian's python3-numpy; this is "
-        f"{_sys.executable} (Python {_sys.version.split()[0]}), where it cannot load: {error}. "
-        f"Run it with that interpreter, or rebuild with -DPython_EXECUTABLE=<this one>, which "
-        f"needs numpy and the Python headers.") from error
+        f"orvex_stl was built for {_INTERPRETER}; this is {_sys.executable} (Python "
+        f"{_sys.version.split()[0]}), where it cannot load: {error}. Run it with the interpreter "
+        f"it was built for, or rebuild it with -DPython_EXECUTABLE={_sys.executable} (which "
+        f"needs numpy and the Python headers there).") from error
 
 __all__ = ["load", "Mesh", "Ids"]
 
@@ -109,7 +109,7 @@ def _no_mesh_error(path, cause, reason):
         return OSError(f"{reason}: {path!r}")
     if cause == "empty":
         return ValueError(f"not an STL file: {reason}: {path!r}")
-    if cause == "not-stl":
+    if cause in ("not-stl", "name-not-utf8"):
         return ValueError(f"{reason}: {path!r}")
     return RuntimeError(f"{reason}: {path!r}")
 

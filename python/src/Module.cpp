@@ -25,8 +25,9 @@ const char* CauseName(OrvexDiagnosis::NoMeshCause cause) {
   case OrvexDiagnosis::NoMeshCause::NotRegularFile:
     return "not-regular-file";
   case OrvexDiagnosis::NoMeshCause::OtherOsError:
-  case OrvexDiagnosis::NoMeshCause::NameNotUtf8:
     return "os-error";
+  case OrvexDiagnosis::NoMeshCause::NameNotUtf8:
+    return "name-not-utf8";
   case OrvexDiagnosis::NoMeshCause::Empty:
     return "empty";
   case OrvexDiagnosis::NoMeshCause::NotStl:
@@ -34,7 +35,7 @@ const char* CauseName(OrvexDiagnosis::NoMeshCause cause) {
   case OrvexDiagnosis::NoMeshCause::NoFacet:
     return "no-facet";
   case OrvexDiagnosis::NoMeshCause::Unexplained:
-    break;
+    return "unexplained";
   }
   return "unexplained";
 }

@@ -6,6 +6,7 @@ import os
 import shutil
 import stat
 import struct
+import subprocess
 import sys
 import threading
 import time
@@ -107,13 +108,19 @@ _NO_MESH_CASES = [
 
 @pytest.mark.parametrize("name, make, error, message", _NO_MESH_CASES,
                          ids=[case[0] for case in _NO_MESH_CASES])
-def test_file_without_mesh_raises_what_a_user_expects(tmp_path, name, make, error, message):
+def test_file_without_mesh_raises_what_a_user_expects(tool, tmp_path, name, make, error,
+                                                      message):
     path = tmp_path / name
     if make is not None:
         make(path)
     with pytest.raises(error) as raised:
         orvex_stl.load(path)
     assert message in str(raised.value)
+    # The same reason as the tool's "orvex-stl: FILE: REASON".
+    told = subprocess.run([str(tool), "info", str(path)], capture_output=True, text=True)
+    assert told.returncode == 1
+    reason = told.stderr.strip().split(f"{path}: ", 1)[1]
+    assert reason in str(raised.value)
     assert type(raised.value) is error  # not a subclass that misleads an except clause
     if issubclass(error, OSError) and raised.value.filename is not None:
         assert raised.value.filename == str(path)
