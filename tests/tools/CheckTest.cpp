@@ -100,6 +100,14 @@ TEST_F(CheckTest, EachRuleIsNamedAtItsLineOrRecord) {
        1,
        "2 facets in the file, 1 read: 1 dropped (facet line missing)",
        {"line 2: facet line missing"}},
+      {"endfacet missing right before the next facet: both are lost",
+       Solid("facet normal 0 0 1\n outer loop\n  vertex 0 0 0\n  vertex 1 0 0\n  vertex 0 1 0\n"
+             " endloop\n" +
+             good),
+       1,
+       "2 facets in the file, 0 read: 2 dropped (1 missing keyword, 1 facet line missing)",
+       {"line 8: missing keyword: expected 'endfacet', found 'facet' (facet of line 2)",
+        "line 9: facet line missing: its 'facet' line was skipped with the facet before it"}},
       {"outer loop missing",
        Solid(FacetLines("facet normal 0 0 1", " loop") + good),
        1,

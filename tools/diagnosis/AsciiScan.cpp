@@ -198,6 +198,8 @@ private:
   std::size_t facetStart_ = 0;
   bool inDroppedFacet_ = false;
   std::optional<std::size_t> orphanAt_; // an "outer loop" line met outside a facet
+  bool orphanLineTaken_ = false;        // ... whose facet line a dropped facet took
+  bool facetLineTaken_ = false;         // a drop just skipped a "facet" line
   std::array<float, 12> scratch_{};
 };
 
@@ -212,6 +214,11 @@ void AsciiScanner::DropExpecting(const char* keyword, const char* line) {
   else
     Drop(Rule::MissingKeyword, p_,
          std::string("expected '") + line + "', found " + Shown(found) + OfFacet());
+  if (found == "facet") {
+    // The next facet's line goes down with this one: its body shows up alone.
+    inDroppedFacet_ = false;
+    facetLineTaken_ = true;
+  }
 }
 
 // A line the parser passes over while it seeks a facet: say when it holds
@@ -224,11 +231,16 @@ void AsciiScanner::LookAtSkippedLine() {
     Drop(Rule::KeywordCase, p_, Shown(first) + " instead of 'facet'");
   } else if (EqualsIgnoringCase(first, "outer")) {
     // A facet body without its facet line, once its end shows.
-    if (!inDroppedFacet_ && !orphanAt_)
+    if (!inDroppedFacet_ && !orphanAt_) {
       orphanAt_ = p_;
+      orphanLineTaken_ = facetLineTaken_;
+    }
+    facetLineTaken_ = false;
   } else if (EqualsIgnoringCase(first, "endloop") || EqualsIgnoringCase(first, "endfacet")) {
     if (orphanAt_)
-      Drop(Rule::FacetLineMissing, *orphanAt_, "'outer loop' with no 'facet' line before it");
+      Drop(Rule::FacetLineMissing, *orphanAt_,
+           orphanLineTaken_ ? "its 'facet' line was skipped with the facet before it"
+                            : "'outer loop' with no 'facet' line before it");
     orphanAt_.reset();
     if (EqualsIgnoringCase(first, "endfacet"))
       inDroppedFacet_ = false;
