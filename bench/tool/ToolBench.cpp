@@ -1,0 +1,115 @@
+// The host tool's work after the load, on the benchmark mesh (shuffled
+// facets, each vertex shared by six of them) read through the public API:
+// reading the mesh out of the producer, info's statistics, the two export
+// writers into a stream that keeps nothing.
+
+#include "bench/suites/BenchInputs.h"
+
+#include "tools/orvex-stl/MeshData.h"
+#include "tools/orvex-stl/MeshStatistics.h"
+#include "tools/orvex-stl/ObjWriter.h"
+#include "tools/orvex-stl/PlyWriter.h"
+#include "tools/orvex-stl/ProducerSession.h"
+
+#include <ostream>
+#include <streambuf>
+
+namespace {
+
+using OrvexTool::MeshData;
+
+OrvexTool::ProducerSession& BenchSession() {
+  static OrvexTool::ProducerSession session(OrvexBench::BenchBinaryFile(),
+                                            OrvexTool::LoadSettings{});
+  return session;
+}
+
+MeshData const& BenchMesh(OrvexTool::NormalsRead normalsRead) {
+  static MeshData const without = OrvexTool::ReadMeshData(
+      BenchSession().Producer(), *BenchSession().Mesh(), OrvexTool::NormalsRead::No);
+  static MeshData const with = OrvexTool::ReadMeshData(
+      BenchSession().Producer(), *BenchSession().Mesh(), OrvexTool::NormalsRead::Yes);
+  return normalsRead == OrvexTool::NormalsRead::No ? without : with;
+}
+
+// Counts the bytes it is given and keeps none of them.
+class CountingBuffer : public std::streambuf {
+public:
+  std::uint64_t byteCount = 0;
+
+protected:
+  std::streamsize xsputn(char const*, std::streamsize count) override {
+    byteCount += static_cast<std::uint64_t>(count);
+    return count;
+  }
+  int_type overflow(int_type ch) override {
+    ++byteCount;
+    return traits_type::not_eof(ch);
+  }
+};
+
+// Bytes of the arrays the statistics read: vertices, corner starts and
+// vertex indices (and so also what ReadMeshData writes of them).
+std::uint64_t ArrayBytes(MeshData const& mesh) {
+  return mesh.vertices.size() * sizeof mesh.vertices[0] +
+         mesh.cornerStarts.size() * sizeof mesh.cornerStarts[0] +
+         mesh.vertexIndices.size() * sizeof mesh.vertexIndices[0];
+}
+
+void BM_ReadMeshData(benchmark::State& state) {
+  auto& session = BenchSession();
+  if (session.Mesh() == nullptr) {
+    state.SkipWithError("the benchmark file gave no mesh");
+    return;
+  }
+  for (auto _ : state) {
+    MeshData mesh =
+        OrvexTool::ReadMeshData(session.Producer(), *session.Mesh(), OrvexTool::NormalsRead::No);
+    benchmark::DoNotOptimize(mesh.vertexIndices.data());
+  }
+  OrvexBench::SetThroughput(state, ArrayBytes(BenchMesh(OrvexTool::NormalsRead::No)),
+                            OrvexBench::kBenchFacets);
+}
+
+void BM_MeshStatistics(benchmark::State& state) {
+  MeshData const& mesh = BenchMesh(OrvexTool::NormalsRead::No);
+  for (auto _ : state) {
+    OrvexTool::MeshStatistics const stats = OrvexTool::ComputeMeshStatistics(mesh);
+    if (!stats.closed) {
+      state.SkipWithError("the benchmark torus did not come out closed");
+      return;
+    }
+    benchmark::DoNotOptimize(stats.surfaceArea);
+  }
+  OrvexBench::SetThroughput(state, ArrayBytes(mesh), mesh.PolygonCount());
+}
+
+template <typename Write>
+void RunWriter(benchmark::State& state, MeshData const& mesh, Write write) {
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    CountingBuffer buffer;
+    std::ostream out(&buffer);
+    write(mesh, out);
+    bytes = buffer.byteCount;
+  }
+  OrvexBench::SetThroughput(state, bytes, mesh.PolygonCount());
+}
+
+void BM_WritePly(benchmark::State& state) {
+  RunWriter(state, BenchMesh(OrvexTool::NormalsRead::No),
+            [](MeshData const& mesh, std::ostream& out) { OrvexTool::WritePly(mesh, out); });
+}
+
+void BM_WriteObj(benchmark::State& state) {
+  RunWriter(
+      state, BenchMesh(OrvexTool::NormalsRead::Yes),
+      [](MeshData const& mesh, std::ostream& out) { OrvexTool::WriteObj(mesh, "bench.mtl", out); });
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadMeshData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshStatistics)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteObj)->Unit(benchmark::kMillisecond);
