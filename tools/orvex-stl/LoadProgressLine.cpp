@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -72,7 +73,11 @@ LoadProgressLine::LoadProgressLine(std::string const& utf8Path, bool wanted)
   std::uintmax_t const bytes = fs::file_size(utf8Path, error);
   if (!error)
     label_ += " (" + ByteSizeText(bytes) + ")";
-  thread_ = std::thread([this] { Run(); });
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (std::system_error const&) {
+    // No thread to spare: the load goes on without a sign of life.
+  }
 }
 
 LoadProgressLine::~LoadProgressLine() {

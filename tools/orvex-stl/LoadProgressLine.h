@@ -13,8 +13,9 @@ namespace OrvexTool {
 // is drawn and redrawn every second, cut to the terminal's width, and erased
 // when the guard is destroyed (when the load returns or throws). Only when
 // asked for and standard error is a terminal; otherwise nothing is written
-// and no thread is started. The delay is a second, or the milliseconds in
-// the environment variable ORVEX_STL_PROGRESS_AFTER_MS.
+// and no thread is started. When no thread can be started, the load goes on
+// without the line. The delay is a second, or the milliseconds in the
+// environment variable ORVEX_STL_PROGRESS_AFTER_MS.
 //
 // The line is written from a thread of the tool's own, which touches only
 // standard error's descriptor; nothing else may write to standard error
