@@ -43,7 +43,9 @@ unsigned WeldBucketBits(std::size_t keyCount) {
   unsigned bits = 0;
   while (bits < 64 && (keyCount >> bits) != 0)
     ++bits;
-  return std::min(20u, std::max(4u, bits > 4 ? bits - 4 : 4u));
+  // At most 2^18 buckets: the table (1 MiB) is looked up at random for every
+  // key in every pass and stays in the L2 cache.
+  return std::min(18u, std::max(4u, bits > 4 ? bits - 4 : 4u));
 }
 
 } // namespace Orvex::Stl

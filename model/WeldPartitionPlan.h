@@ -46,8 +46,9 @@ private:
 };
 
 // Bucket bits for a weld of keyCount keys: enough that buckets stay far
-// below a partition on spread-out meshes, few enough that a small mesh pays
-// little for the table.
+// below a partition on spread-out meshes (512 buckets per binade of x at
+// the most), few enough that a small mesh pays little for the table and a
+// large one finds it in the L2 cache.
 unsigned WeldBucketBits(std::size_t keyCount);
 
 } // namespace Orvex::Stl
