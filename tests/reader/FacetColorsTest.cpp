@@ -271,6 +271,9 @@ TEST(UniformColorWord, NeedsOneEqualWordPerFacet) {
   EXPECT_FALSE(Orvex::Stl::UniformColorWord(0, ColorWordChunkList(), word));
   EXPECT_FALSE(Orvex::Stl::UniformColorWord(3, MakeChunks({{{0, 1}, {1, 1}}}), word));
   EXPECT_FALSE(Orvex::Stl::UniformColorWord(2, MakeChunks({{{0, 1}, {1, 0x8001}}}), word));
+  // Each window's words equal, but not those of the two windows.
+  EXPECT_FALSE(
+      Orvex::Stl::UniformColorWord(4, MakeChunks({{{0, 1}, {1, 1}}, {{2, 3}, {3, 3}}}), word));
   EXPECT_EQ(word, 7);
   EXPECT_TRUE(Orvex::Stl::UniformColorWord(2, MakeChunks({{{0, 0x8001}}, {{1, 0x8001}}}), word));
   EXPECT_EQ(word, 0x8001);
