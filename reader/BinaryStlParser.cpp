@@ -47,7 +47,7 @@ void BinaryStlParser::ParseWindow(WindowSpan const& span, std::uint32_t firstFac
       std::uint16_t word = static_cast<std::uint16_t>(wordBytes[0] | (wordBytes[1] << 8));
       if ((word & 0x8000) == keptBit15) {
         if (!words)
-          words = boost::make_shared<KeptColorWords>();
+          words = boost::make_shared<KeptColorWords>(recordCount - r);
         words->Add(firstFacetIndex + static_cast<std::uint32_t>(r), word);
       }
     }

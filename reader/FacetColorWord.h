@@ -2,6 +2,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,10 @@ struct FacetColorWord {
 // only counted; the first word that breaks that run lists the run.
 class KeptColorWords {
 public:
+  // mostWords bounds the words that will be added: once they are listed,
+  // the list is sized for that many at once instead of growing.
+  explicit KeptColorWords(std::size_t mostWords = 0) : mostWords_(mostWords) {}
+
   // Adds the word of a facet above every facet held.
   void Add(std::uint32_t facetIndex, std::uint16_t word) {
     if (listed_.empty()) {
@@ -71,12 +76,13 @@ public:
 
 private:
   void ListRun() {
-    listed_.reserve(runCount_ + 1);
+    listed_.reserve(std::max<std::size_t>(runCount_ + 1, mostWords_));
     for (std::uint32_t i = 0; i < runCount_; ++i)
       listed_.push_back(FacetColorWord{runFirstFacet_ + i, runWord_});
     runCount_ = 0;
   }
 
+  std::size_t mostWords_;
   std::uint32_t runFirstFacet_ = 0;
   std::uint32_t runCount_ = 0; // words held as the run; 0 once they are listed
   std::uint16_t runWord_ = 0;
