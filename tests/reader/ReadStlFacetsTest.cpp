@@ -101,6 +101,29 @@ TEST(ReadStlFacets, BinaryRecordsAndColourWordsContinueAcrossWindows) {
   }
 }
 
+TEST(ReadStlFacets, FilesLongerThanTheReleaseStepReadWhole) {
+  // Both parsers give the pages they have read back every 8 MiB: what they
+  // read after that, and the facets they made, must be untouched.
+  std::vector<TestFacet> const binaryFacets = NumberedFacets(400000); // 20 MB
+  TempFile binary(OrvexTest::BinaryStl(binaryFacets));
+  ReadResult const binaryRead = ReadStl(binary.WidePath());
+  ASSERT_TRUE(binaryRead.isRead);
+  EXPECT_TRUE(OrvexTest::SameBits(binaryRead.Floats(), FloatsOf(binaryFacets)));
+  std::vector<std::uint32_t> keptFacets, expectedKept;
+  for (Orvex::Stl::FacetColorWord const& word : binaryRead.Words())
+    keptFacets.push_back(word.facetIndex);
+  for (std::uint32_t f = 0; f < binaryFacets.size(); ++f)
+    if ((binaryFacets[f].attribute & 0x8000) == 0) // colour schema 0 keeps bit 15 clear
+      expectedKept.push_back(f);
+  EXPECT_EQ(keptFacets, expectedKept);
+
+  std::vector<TestFacet> const asciiFacets = NumberedFacets(80000); // about 20 MB
+  TempFile ascii(OrvexTest::AsciiStl(asciiFacets));
+  ReadResult const asciiRead = ReadStl(ascii.WidePath());
+  ASSERT_TRUE(asciiRead.isRead);
+  EXPECT_TRUE(OrvexTest::SameBits(asciiRead.Floats(), FloatsOf(asciiFacets)));
+}
+
 TEST(ReadStlFacets, WindowEndingInsideALineDoesNotStartANewOne) {
   // A line longer than a window: "x", blanks, then facet text that, read
   // whole, is not a facet line. A window boundary in front of "facet" must
