@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
 
 namespace OrvexToolTest {
@@ -217,7 +218,8 @@ TEST_F(CheckTest, AFileThatCannotBeOpenedFailsWithItsReason) {
 
 // The corpus files whose facets the rules drop or change, and a clean one.
 TEST_F(CheckTest, NamesWhatTheCorpusFilesLose) {
-  if (!OrvexTest::ReadFileBytes(std::string(ORVEX_CORPUS_DIR) + "/MANIFEST.tsv").size())
+  // ReadFileBytes throws on a missing file: a checkout without the corpus skips.
+  if (!std::ifstream(std::string(ORVEX_CORPUS_DIR) + "/MANIFEST.tsv"))
     GTEST_SKIP() << "no corpus at " ORVEX_CORPUS_DIR;
   struct CorpusCheck {
     const char* path;
