@@ -9,12 +9,8 @@ WeldFacets::WeldFacets(std::vector<FacetRun> runs) : runs_(std::move(runs)) {
   runs_.erase(std::remove_if(runs_.begin(), runs_.end(),
                              [](FacetRun const& run) { return run.facetCount == 0; }),
               runs_.end());
-  runStarts_.reserve(runs_.size() + 1);
-  for (FacetRun const& run : runs_) {
-    runStarts_.push_back(facetCount_);
+  for (FacetRun const& run : runs_)
     facetCount_ += run.facetCount;
-  }
-  runStarts_.push_back(facetCount_);
 }
 
 WeldFacets WeldFacets::FromChunks(FacetChunkList const& chunks) {
@@ -34,16 +30,6 @@ WeldFacets WeldFacets::FromStarts(std::vector<const float*> const& facetStarts) 
       runs.push_back(FacetRun{start, 1});
   }
   return WeldFacets(std::move(runs));
-}
-
-const float* WeldFacets::FacetAt(std::size_t facet) const {
-  if (runs_.size() == 1)
-    return runs_[0].first + facet * kFloatsPerFacet;
-  std::size_t const run =
-      static_cast<std::size_t>(std::upper_bound(runStarts_.begin(), runStarts_.end(), facet) -
-                               runStarts_.begin()) -
-      1;
-  return runs_[run].first + (facet - runStarts_[run]) * kFloatsPerFacet;
 }
 
 } // namespace Orvex::Stl

@@ -24,14 +24,12 @@ public:
 
   // One run per non-empty chunk, whole facets only.
   static WeldFacets FromChunks(FacetChunkList const& chunks);
-  // One run per stretch of facets whose starts lie back to back.
+  // One run per stretch of facets whose starts lie back to back (the tests'
+  // facet layouts).
   static WeldFacets FromStarts(std::vector<const float*> const& facetStarts);
 
   std::size_t FacetCount() const { return facetCount_; }
   std::vector<FacetRun> const& Runs() const { return runs_; }
-
-  // The twelve floats of facet number facet (below FacetCount()).
-  const float* FacetAt(std::size_t facet) const;
 
   // Calls visit(facetNumber, facetFloats) for every facet in order.
   template <class Visit> void ForEachFacet(Visit&& visit) const {
@@ -45,7 +43,6 @@ public:
 
 private:
   std::vector<FacetRun> runs_;
-  std::vector<std::size_t> runStarts_; // first facet number of each run, then the count
   std::size_t facetCount_ = 0;
 };
 

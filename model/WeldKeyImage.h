@@ -44,10 +44,6 @@ struct KeyImage {
   std::uint32_t slot;
 };
 
-inline KeyImage ImageOfPoint(const float* point, std::uint32_t slot) {
-  return KeyImage{OrderImage(point[0]), OrderImage(point[1]), OrderImage(point[2]), slot};
-}
-
 // Image order, ties by slot.
 inline bool ImageSlotLess(KeyImage const& a, KeyImage const& b) {
   if (a.x != b.x)

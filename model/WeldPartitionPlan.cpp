@@ -4,9 +4,8 @@
 
 namespace Orvex::Stl {
 
-WeldPartitionPlan::WeldPartitionPlan(std::vector<std::uint32_t>& bucketCounts, unsigned bucketBits,
-                                     std::size_t partitionKeys, std::size_t roundKeys)
-    : bucketShift_(32 - bucketBits) {
+WeldPartitionPlan::WeldPartitionPlan(std::vector<std::uint32_t>& bucketCounts,
+                                     std::size_t partitionKeys, std::size_t roundKeys) {
   std::size_t keys = 0;
   std::size_t partitionSize = 0;
   partitionStarts_.push_back(0);

@@ -12,16 +12,13 @@ namespace Orvex::Stl {
 // key of partition p sorts before every key of partition p + 1.
 class WeldPartitionPlan {
 public:
-  // bucketCounts holds the number of keys in each of 2^bucketBits buckets
-  // (1 <= bucketBits <= 24); it is consumed and becomes the table of each
+  // bucketCounts holds the number of keys in each bucket, in key order; it
+  // is consumed and becomes the table of each
   // bucket's partition. Partitions take whole buckets up to partitionKeys
   // keys; a bucket larger than that is a partition alone. Rounds take whole
   // partitions up to roundKeys keys; a larger partition is a round alone.
-  WeldPartitionPlan(std::vector<std::uint32_t>& bucketCounts, unsigned bucketBits,
-                    std::size_t partitionKeys, std::size_t roundKeys);
-
-  unsigned BucketShift() const { return bucketShift_; }
-  std::uint32_t BucketOf(std::uint32_t xImage) const { return xImage >> bucketShift_; }
+  WeldPartitionPlan(std::vector<std::uint32_t>& bucketCounts, std::size_t partitionKeys,
+                    std::size_t roundKeys);
 
   std::size_t PartitionCount() const { return partitionStarts_.size() - 1; }
   // Position of the partition's first key in the sorted order of all keys.
@@ -38,7 +35,6 @@ public:
   std::size_t LargestRound() const { return largestRound_; }
 
 private:
-  unsigned bucketShift_;
   std::vector<std::size_t> partitionStarts_; // then the key count
   std::vector<std::size_t> roundStarts_;     // then the partition count
   std::size_t largestPartition_ = 0;

@@ -82,7 +82,7 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
       indices[kKeysPerFacet * facet + c] = bucket | kPendingFlag;
     }
   });
-  WeldPartitionPlan const plan(partitionOfBucket, bucketBits, layout.partitionKeys,
+  WeldPartitionPlan const plan(partitionOfBucket, layout.partitionKeys,
                                layout.roundKeys ? layout.roundKeys : facetCount);
 
   KeyImage* const roundKeys = scratch.RoundKeys(plan.LargestRound());
