@@ -21,7 +21,9 @@ std::vector<std::string> ColorHints(std::string const& path,
                                     Orvex::STLProducerOptions const& options,
                                     MeshData const& mesh) {
   std::vector<std::string> hints;
-  if (!options.WantColor() || mesh.palette.empty())
+  // Attribute words that are all equal give exactly one colour, so any other
+  // palette has nothing to hint and the file is not read again.
+  if (!options.WantColor() || mesh.palette.size() != 1)
     return hints;
   OrvexDiagnosis::AttributeWords words;
   try {

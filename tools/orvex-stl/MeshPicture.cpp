@@ -155,6 +155,8 @@ MeshPicture DrawMeshPicture(MeshData const& mesh, RenderView const& view, int im
     }
   };
   std::vector<std::thread> threads;
+  // Reserved before any thread starts, so only starting a thread can throw in the loop.
+  threads.reserve(runCount - 1);
   for (std::size_t run = 1; run < runCount; ++run) {
     try {
       threads.emplace_back(drawRun, run);
