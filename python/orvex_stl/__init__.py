@@ -103,7 +103,7 @@ def _no_mesh_error(path, cause, reason):
         return FileNotFoundError(_errno.ENOENT, reason, path)
     if cause == "permission-denied":
         return PermissionError(_errno.EACCES, reason, path)
-    if cause == "not-regular-file" and _os.path.isdir(path):
+    if cause == "directory":
         return IsADirectoryError(_errno.EISDIR, reason, path)
     if cause in ("not-regular-file", "os-error"):
         return OSError(f"{reason}: {path!r}")

@@ -16,30 +16,6 @@ namespace py = pybind11;
 
 namespace {
 
-const char* CauseName(OrvexDiagnosis::NoMeshCause cause) {
-  switch (cause) {
-  case OrvexDiagnosis::NoMeshCause::Missing:
-    return "missing";
-  case OrvexDiagnosis::NoMeshCause::PermissionDenied:
-    return "permission-denied";
-  case OrvexDiagnosis::NoMeshCause::NotRegularFile:
-    return "not-regular-file";
-  case OrvexDiagnosis::NoMeshCause::OtherOsError:
-    return "os-error";
-  case OrvexDiagnosis::NoMeshCause::NameNotUtf8:
-    return "name-not-utf8";
-  case OrvexDiagnosis::NoMeshCause::Empty:
-    return "empty";
-  case OrvexDiagnosis::NoMeshCause::NotStl:
-    return "not-stl";
-  case OrvexDiagnosis::NoMeshCause::NoFacet:
-    return "no-facet";
-  case OrvexDiagnosis::NoMeshCause::Unexplained:
-    return "unexplained";
-  }
-  return "unexplained";
-}
-
 // A read-only (rows, columns) array over the vector's own storage: the
 // vector moves into a capsule that the array keeps alive and frees with it.
 template <typename T> py::array ReadOnlyArray(std::vector<T>&& values, std::size_t columns) {
@@ -85,7 +61,7 @@ py::tuple Load(std::string const& utf8Path, bool wantColor, std::int32_t colorSc
     faceColors = ReadOnlyArray(std::move(arrays.faceColors), 4);
   py::object diagnosis = py::none();
   if (noMesh)
-    diagnosis = py::make_tuple(CauseName(noMesh->cause), noMesh->reason);
+    diagnosis = py::make_tuple(OrvexDiagnosis::NoMeshCauseName(noMesh->cause), noMesh->reason);
   return py::make_tuple(
       ids, unit, ReadOnlyArray(std::move(arrays.vertices), 3),
       ReadOnlyArray(std::move(arrays.normals), 3), ReadOnlyArray(std::move(arrays.faces), 3),

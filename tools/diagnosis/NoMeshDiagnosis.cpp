@@ -51,6 +51,8 @@ NoMeshDiagnosis DiagnoseNoMesh(std::string const& utf8Path) {
   struct stat info {};
   if (stat(utf8Path.c_str(), &info) != 0)
     return FromErrno(errno);
+  if (S_ISDIR(info.st_mode))
+    return {NoMeshCause::Directory, KindOf(info.st_mode)};
   if (!S_ISREG(info.st_mode))
     return {NoMeshCause::NotRegularFile, KindOf(info.st_mode)};
   if (!ReachesTheProducerUnchanged(utf8Path))
@@ -73,6 +75,32 @@ NoMeshDiagnosis DiagnoseNoMesh(std::string const& utf8Path) {
   } catch (std::exception const& error) {
     return {NoMeshCause::OtherOsError, error.what()};
   }
+}
+
+const char* NoMeshCauseName(NoMeshCause cause) {
+  switch (cause) {
+  case NoMeshCause::Missing:
+    return "missing";
+  case NoMeshCause::PermissionDenied:
+    return "permission-denied";
+  case NoMeshCause::Directory:
+    return "directory";
+  case NoMeshCause::NotRegularFile:
+    return "not-regular-file";
+  case NoMeshCause::OtherOsError:
+    return "os-error";
+  case NoMeshCause::NameNotUtf8:
+    return "name-not-utf8";
+  case NoMeshCause::Empty:
+    return "empty";
+  case NoMeshCause::NotStl:
+    return "not-stl";
+  case NoMeshCause::NoFacet:
+    return "no-facet";
+  case NoMeshCause::Unexplained:
+    return "unexplained";
+  }
+  return "unexplained";
 }
 
 } // namespace OrvexDiagnosis

@@ -7,7 +7,8 @@ namespace OrvexDiagnosis {
 enum class NoMeshCause {
   Missing,          // no file under the name
   PermissionDenied, // the file cannot be opened for reading
-  NotRegularFile,   // a folder, FIFO, device or socket
+  Directory,        // a folder
+  NotRegularFile,   // a FIFO, device or socket
   OtherOsError,     // another reason the operating system gives
   NameNotUtf8,      // the name reaches the producer changed
   Empty,            // 0 bytes
@@ -29,5 +30,10 @@ struct NoMeshDiagnosis {
 // regular file, empty, not STL (with the rule that rejects it), or STL
 // without facets. Never throws for anything the file or the OS does.
 NoMeshDiagnosis DiagnoseNoMesh(std::string const& utf8Path);
+
+// A short lower-case name for the cause that a scripting host can match on:
+// "missing", "permission-denied", "directory", "not-regular-file",
+// "os-error", "name-not-utf8", "empty", "not-stl", "no-facet", "unexplained".
+const char* NoMeshCauseName(NoMeshCause cause);
 
 } // namespace OrvexDiagnosis
