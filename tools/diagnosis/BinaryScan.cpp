@@ -64,7 +64,7 @@ std::string DescribeWord(std::uint16_t word) {
 void ScanBinaryRecords(std::string_view bytes, ScanReport& report) {
   std::uint64_t const records = WholeRecords(bytes);
   if (bytes.size() >= kBinaryHeaderBytes) {
-    std::uint32_t const declared = ReadU32(bytes, 80);
+    std::uint32_t const declared = ReadU32(bytes, kBinaryHeaderTextBytes);
     if (declared != records)
       report.findings.push_back({Rule::CountMismatch, 0,
                                  "the header's count says " + std::to_string(declared) +

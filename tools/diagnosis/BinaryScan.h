@@ -8,7 +8,9 @@
 
 namespace OrvexDiagnosis {
 
-constexpr std::uint64_t kBinaryHeaderBytes = 84; // 80 bytes of text, the 32-bit count
+constexpr std::uint64_t kBinaryHeaderTextBytes = 80;
+// The header: its text, then the 32-bit facet count.
+constexpr std::uint64_t kBinaryHeaderBytes = kBinaryHeaderTextBytes + 4;
 constexpr std::uint64_t kBinaryRecordBytes = 50;
 
 // The attribute words of the whole records after the 84-byte header: how
