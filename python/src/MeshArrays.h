@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/host/MeshData.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,17 +17,12 @@ struct LoadSettings {
   std::int32_t unitType = 14;
 };
 
-// One style that faces of the mesh use: the first id of its style set and
-// that style's diffuse colour.
-struct StyleColor {
-  std::string id;
-  std::uint8_t rgba[4] = {0, 0, 0, 255};
-};
-
-// What one load through the producer's public API gave, as flat row-major
-// arrays ready to be handed to numpy without a copy. Coordinates are the
+// What one load through the producer's public API gave, ready to be handed
+// to numpy without a copy. mesh holds the vertices and normals as the
 // file's 32-bit floats (the mesh widens them to double; narrowing back is
-// exact). Faces are triangles: three vertex and three normal indices each.
+// exact), and every polygon is a triangle: vertexIndices and normalIndices
+// hold three per face. cornerStarts and polygonPalette are freed once
+// checked and used.
 struct MeshArrays {
   std::string rootId;
   std::string fileId;
@@ -34,17 +31,11 @@ struct MeshArrays {
   // The mesh's length unit, when it states one.
   std::optional<std::int32_t> unit;
 
-  std::vector<float> vertices;            // 3 per vertex
-  std::vector<float> normals;             // 3 per normal
-  std::vector<std::uint32_t> faces;       // 3 vertex indices per face
-  std::vector<std::uint32_t> faceNormals; // 3 normal indices per face
-  // One entry per style set of the mesh's PolygonStyles(); empty without.
-  std::vector<StyleColor> styles;
+  OrvexHost::MeshData mesh;
   // 4 channels per face from its style's colour; empty without styles.
   std::vector<std::uint8_t> faceColors;
 
   bool HasMesh() const { return meshId.has_value(); }
-  std::size_t FaceCount() const { return faces.size() / 3; }
 };
 
 // Loads the file through STLProducer in the host's calling order and reads

@@ -8,6 +8,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <array>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -16,17 +17,32 @@ namespace py = pybind11;
 
 namespace {
 
-// A read-only (rows, columns) array over the vector's own storage: the
-// vector moves into a capsule that the array keeps alive and frees with it.
-template <typename T> py::array ReadOnlyArray(std::vector<T>&& values, std::size_t columns) {
-  auto owner = std::make_unique<std::vector<T>>(std::move(values));
-  std::size_t const rows = owner->size() / columns;
-  T* data = owner->data();
-  py::capsule base(owner.get(), [](void* p) { delete static_cast<std::vector<T>*>(p); });
+// A read-only (rows, columns) array over the storage of a vector of rows:
+// the vector moves into a capsule that the array keeps alive and frees with
+// it.
+template <typename Row, typename T>
+py::array ReadOnlyArray(std::vector<Row>&& rows, std::size_t columns, T const* first) {
+  auto owner = std::make_unique<std::vector<Row>>(std::move(rows));
+  std::size_t const rowCount = owner->size() * sizeof(Row) / sizeof(T) / columns;
+  py::capsule base(owner.get(), [](void* p) { delete static_cast<std::vector<Row>*>(p); });
   owner.release();
-  py::array_t<T> array({rows, columns}, data, base);
+  py::array_t<T> array({rowCount, columns}, first, base);
   array.attr("setflags")(py::arg("write") = false);
   return std::move(array);
+}
+
+// Flat values, columns to a row.
+template <typename T> py::array ReadOnlyArray(std::vector<T>&& values, std::size_t columns) {
+  T const* first = values.data();
+  return ReadOnlyArray(std::move(values), columns, first);
+}
+
+// Points, one row each; std::array<float, 3> holds its three floats with no
+// padding, so the vector's storage is the (n, 3) array.
+py::array ReadOnlyArray(std::vector<std::array<float, 3>>&& points) {
+  static_assert(sizeof(std::array<float, 3>) == 3 * sizeof(float));
+  float const* first = points.empty() ? nullptr : points.front().data();
+  return ReadOnlyArray(std::move(points), 3, first);
 }
 
 py::object OptionalText(std::optional<std::string> const& text) {
@@ -52,20 +68,22 @@ py::tuple Load(std::string const& utf8Path, bool wantColor, std::int32_t colorSc
   py::tuple ids = py::make_tuple(arrays.rootId, arrays.fileId, OptionalText(arrays.partId),
                                  OptionalText(arrays.meshId));
   py::object unit = arrays.unit ? py::object(py::int_(*arrays.unit)) : py::object(py::none());
+  OrvexHost::MeshData& mesh = arrays.mesh;
   py::list styles;
-  for (auto const& style : arrays.styles)
-    styles.append(py::make_tuple(
-        style.id, py::make_tuple(style.rgba[0], style.rgba[1], style.rgba[2], style.rgba[3])));
+  for (OrvexHost::PaletteEntry const& entry : mesh.palette)
+    styles.append(
+        py::make_tuple(entry.styleId, py::make_tuple(entry.color.Red(), entry.color.Green(),
+                                                     entry.color.Blue(), entry.color.Alpha())));
   py::object faceColors = py::none();
-  if (!arrays.styles.empty())
+  if (!mesh.palette.empty())
     faceColors = ReadOnlyArray(std::move(arrays.faceColors), 4);
   py::object diagnosis = py::none();
   if (noMesh)
     diagnosis = py::make_tuple(OrvexDiagnosis::NoMeshCauseName(noMesh->cause), noMesh->reason);
   return py::make_tuple(
-      ids, unit, ReadOnlyArray(std::move(arrays.vertices), 3),
-      ReadOnlyArray(std::move(arrays.normals), 3), ReadOnlyArray(std::move(arrays.faces), 3),
-      ReadOnlyArray(std::move(arrays.faceNormals), 3), faceColors, styles, diagnosis);
+      ids, unit, ReadOnlyArray(std::move(mesh.vertices)), ReadOnlyArray(std::move(mesh.normals)),
+      ReadOnlyArray(std::move(mesh.vertexIndices), 3),
+      ReadOnlyArray(std::move(mesh.normalIndices), 3), faceColors, styles, diagnosis);
 }
 
 } // namespace

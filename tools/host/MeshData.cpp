@@ -1,13 +1,14 @@
-#include "tools/orvex-stl/MeshData.h"
+#include "tools/host/MeshData.h"
 
 #include <orvex/IRenderStyle.h>
 #include <orvex/IdSetSet.h>
 #include <orvex/Point3d.h>
 #include <orvex/Polygon.h>
 
+#include <initializer_list>
 #include <stdexcept>
 
-namespace OrvexTool {
+namespace OrvexHost {
 
 namespace {
 
@@ -34,6 +35,11 @@ void ReadPalette(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh, Me
                    "', which is not a loadable render style");
     PaletteEntry entry{id.Str(), Orvex::Color()};
     style->DiffuseColor(entry.color);
+    for (int channel :
+         {entry.color.Red(), entry.color.Green(), entry.color.Blue(), entry.color.Alpha()})
+      if (channel < 0 || channel > 255)
+        Inconsistent("style '" + id.Str() + "' has a colour channel of " + std::to_string(channel) +
+                     ", outside 0 to 255");
     data.palette.push_back(entry);
   }
   std::size_t const polygonCount = data.PolygonCount();
@@ -95,4 +101,4 @@ MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mes
   return data;
 }
 
-} // namespace OrvexTool
+} // namespace OrvexHost

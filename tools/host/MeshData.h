@@ -1,0 +1,52 @@
+#pragma once
+
+#include <orvex/Color.h>
+#include <orvex/IPolygonMesh.h>
+#include <orvex/IProducer.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace OrvexHost {
+
+// One style that polygons of the mesh use: the first id of its style set
+// and that style's diffuse colour.
+struct PaletteEntry {
+  std::string styleId;
+  Orvex::Color color;
+};
+
+// The mesh as plain arrays, read once through its queries. Coordinates are
+// the floats the mesh widened to double. Polygon p has the corners
+// cornerStarts[p] to cornerStarts[p + 1] - 1 of vertexIndices and
+// normalIndices. Read without normals, normals and normalIndices are empty
+// and normalCount still gives the mesh's count.
+struct MeshData {
+  std::vector<std::array<float, 3>> vertices;
+  std::vector<std::array<float, 3>> normals;
+  std::uint32_t normalCount = 0;
+  std::vector<std::size_t> cornerStarts;
+  std::vector<std::uint32_t> vertexIndices;
+  std::vector<std::uint32_t> normalIndices;
+  // One entry per style set of PolygonStyles(); empty when the mesh has none.
+  std::vector<PaletteEntry> palette;
+  // One palette position per polygon; empty when the mesh has no styles.
+  std::vector<std::uint32_t> polygonPalette;
+
+  std::size_t PolygonCount() const { return cornerStarts.empty() ? 0 : cornerStarts.size() - 1; }
+};
+
+enum class NormalsRead { Yes, No };
+
+// Reads every vertex, polygon and polygon style of the mesh, and with
+// NormalsRead::Yes every normal and normal index, loading the styles through
+// the producer. Throws std::runtime_error when the mesh contradicts itself
+// (an index past its list, a style set that names no loadable style, a
+// colour channel outside 0 to 255), so a bad tree is reported rather than
+// written out.
+MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh,
+                      NormalsRead normalsRead = NormalsRead::Yes);
+
+} // namespace OrvexHost
