@@ -14,8 +14,8 @@ namespace {
 using OrvexTest::TempDir;
 using OrvexTest::TempFile;
 
-// The sign of life shows from the first moment, so that a load of a fraction
-// of a second is "long" and the test need not wait.
+// The sign of life is drawn at once, however short the load, so the test
+// need not wait and does not depend on how the threads are scheduled.
 constexpr const char* kShowAtOnce = "ORVEX_STL_PROGRESS_AFTER_MS=0";
 
 class LoadProgressTest : public ::testing::Test {

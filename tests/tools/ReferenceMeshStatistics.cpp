@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace OrvexToolTest {
@@ -51,19 +52,19 @@ void ShareEdges(MeshData const& mesh, MeshStatistics& stats) {
 
 MeshStatistics ReferenceMeshStatistics(MeshData const& mesh) {
   MeshStatistics stats;
-  for (auto const& vertex : mesh.vertices) {
-    if (!std::isfinite(vertex[0]) || !std::isfinite(vertex[1]) || !std::isfinite(vertex[2])) {
-      ++stats.nonFiniteVertices;
-      continue;
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-      double value = vertex[axis];
-      if (!stats.hasBounds || value < stats.boundsMin[axis])
-        stats.boundsMin[axis] = value;
-      if (!stats.hasBounds || value > stats.boundsMax[axis])
-        stats.boundsMax[axis] = value;
-    }
-    stats.hasBounds = true;
+  // The bounds per axis over the finite vertices, by min_element and
+  // max_element (each keeps the first of equal values).
+  std::vector<std::array<float, 3>> finite;
+  std::copy_if(mesh.vertices.begin(), mesh.vertices.end(), std::back_inserter(finite),
+               [](auto const& v) {
+                 return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+               });
+  stats.nonFiniteVertices = mesh.vertices.size() - finite.size();
+  stats.hasBounds = !finite.empty();
+  for (int axis = 0; axis < 3 && stats.hasBounds; ++axis) {
+    auto less = [axis](auto const& a, auto const& b) { return a[axis] < b[axis]; };
+    stats.boundsMin[axis] = (*std::min_element(finite.begin(), finite.end(), less))[axis];
+    stats.boundsMax[axis] = (*std::max_element(finite.begin(), finite.end(), less))[axis];
   }
 
   Vec3 origin{};

@@ -95,15 +95,20 @@ void LoadProgressLine::Run() {
   using Clock = std::chrono::steady_clock;
   bool drawn = false;
   Clock::time_point next = start_ + delay_;
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (!wake_.wait_until(lock, next, [this] { return done_; })) {
+  auto draw = [&] {
     auto const elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start_);
     WriteAll("\r" +
              FitToTerminal("orvex-stl: " + label_ + ", " + std::to_string(elapsed.count()) + " s") +
              "\033[K");
     drawn = true;
     next = start_ + elapsed + std::chrono::seconds(1);
-  }
+  };
+  std::unique_lock<std::mutex> lock(mutex_);
+  // A delay of 0 asks for the line at once, even when the load ends first.
+  if (delay_.count() == 0)
+    draw();
+  while (!wake_.wait_until(lock, next, [this] { return done_; }))
+    draw();
   // Carriage return and erase to the end of the line: the terminal is left
   // as it was before the line appeared.
   if (drawn)

@@ -15,7 +15,8 @@ namespace OrvexTool {
 // asked for and standard error is a terminal; otherwise nothing is written
 // and no thread is started. When no thread can be started, the load goes on
 // without the line. The delay is a second, or the milliseconds in the
-// environment variable ORVEX_STL_PROGRESS_AFTER_MS.
+// environment variable ORVEX_STL_PROGRESS_AFTER_MS; with 0 the line is drawn
+// at once, however short the load.
 //
 // The line is written from a thread of the tool's own, which touches only
 // standard error's descriptor; nothing else may write to standard error
