@@ -1,5 +1,6 @@
 #include "tools/orvex-stl/CheckCommand.h"
 
+#include "tools/orvex-stl/HumanUnits.h"
 #include "tools/orvex-stl/JsonWriter.h"
 #include "tools/orvex-stl/ProducerSession.h"
 
@@ -22,10 +23,6 @@ using OrvexDiagnosis::ScanReport;
 
 // Text lists at most this many findings of one rule; JSON lists all.
 constexpr std::size_t kShownPerRule = 20;
-
-std::string Plural(std::uint64_t count, const char* word) {
-  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
 
 // Facets dropped per rule, in the order of the rule list.
 std::map<Rule, std::uint64_t> DroppedByRule(ScanReport const& report) {

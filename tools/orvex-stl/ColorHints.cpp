@@ -8,15 +8,6 @@
 
 namespace OrvexTool {
 
-namespace {
-
-std::string RgbaText(Orvex::Color const& color) {
-  return std::to_string(color.Red()) + "," + std::to_string(color.Green()) + "," +
-         std::to_string(color.Blue()) + "," + std::to_string(color.Alpha());
-}
-
-} // namespace
-
 std::vector<std::string> ColorHints(std::string const& path,
                                     Orvex::STLProducerOptions const& options,
                                     MeshData const& mesh) {
@@ -45,6 +36,11 @@ std::vector<std::string> ColorHints(std::string const& path,
                     ", padding rather than colour, yet it came out as " + ColorSummary(mesh) +
                     "; --no-color reads the file without colour");
   return hints;
+}
+
+std::string RgbaText(Orvex::Color const& color) {
+  return std::to_string(color.Red()) + "," + std::to_string(color.Green()) + "," +
+         std::to_string(color.Blue()) + "," + std::to_string(color.Alpha());
 }
 
 std::string ColorSummary(MeshData const& mesh) {

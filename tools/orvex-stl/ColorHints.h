@@ -20,6 +20,9 @@ namespace OrvexTool {
 std::vector<std::string> ColorHints(std::string const& path,
                                     Orvex::STLProducerOptions const& options, MeshData const& mesh);
 
+// A colour as its four channels: "255,0,0,255".
+std::string RgbaText(Orvex::Color const& color);
+
 // What colour the mesh carries, in a few words: "no colour", "one colour
 // 0,0,0,255", "4 colours".
 std::string ColorSummary(MeshData const& mesh);

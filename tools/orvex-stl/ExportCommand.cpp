@@ -2,6 +2,7 @@
 
 #include "tools/orvex-stl/AtomicOutputFile.h"
 #include "tools/orvex-stl/ColorHints.h"
+#include "tools/orvex-stl/HumanUnits.h"
 #include "tools/orvex-stl/MeshData.h"
 #include "tools/orvex-stl/NoMeshReport.h"
 #include "tools/orvex-stl/ObjWriter.h"
@@ -30,13 +31,6 @@ OutputFormat FormatOf(std::string const& outputPath) {
     return OutputFormat::Obj;
   throw std::runtime_error("cannot export to '" + outputPath +
                            "': the output must end in .ply or .obj");
-}
-
-std::string Plural(std::uint64_t count, const char* word, const char* plural = nullptr) {
-  return std::to_string(count) + " " +
-         (count == 1          ? word
-          : plural != nullptr ? plural
-                              : std::string(word) + "s");
 }
 
 } // namespace

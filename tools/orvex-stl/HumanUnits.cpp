@@ -65,4 +65,11 @@ std::string ByteSizeText(std::uint64_t bytes) {
   return InUnits(static_cast<double>(bytes), units);
 }
 
+std::string Plural(std::uint64_t count, const char* word, const char* plural) {
+  return std::to_string(count) + " " +
+         (count == 1          ? word
+          : plural != nullptr ? plural
+                              : std::string(word) + "s");
+}
+
 } // namespace OrvexTool

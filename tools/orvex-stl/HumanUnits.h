@@ -19,4 +19,8 @@ std::string DurationText(double seconds);
 // 1000 TiB on whole tebibytes are shown.
 std::string ByteSizeText(std::uint64_t bytes);
 
+// A count and its noun: "1 polygon", "3 polygons"; plural, when given, is
+// the noun for any count but 1 ("vertices").
+std::string Plural(std::uint64_t count, const char* word, const char* plural = nullptr);
+
 } // namespace OrvexTool

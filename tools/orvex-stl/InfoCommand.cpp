@@ -54,11 +54,6 @@ InfoReport Gather(ProducerSession& session, ToolCommand const& command,
   return report;
 }
 
-std::string RgbaText(Orvex::Color const& color) {
-  return std::to_string(color.Red()) + "," + std::to_string(color.Green()) + "," +
-         std::to_string(color.Blue()) + "," + std::to_string(color.Alpha());
-}
-
 std::string Number(double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.7g", value);
@@ -69,13 +64,6 @@ std::string PointText(std::array<double, 3> const& point) {
   return "(" + FloatText(static_cast<float>(point[0])) + ", " +
          FloatText(static_cast<float>(point[1])) + ", " + FloatText(static_cast<float>(point[2])) +
          ")";
-}
-
-std::string Plural(std::uint64_t count, const char* word, const char* plural = nullptr) {
-  return std::to_string(count) + " " +
-         (count == 1          ? word
-          : plural != nullptr ? plural
-                              : std::string(word) + "s");
 }
 
 std::string QuotedId(Orvex::UTF8String const& id) {

@@ -2,6 +2,7 @@
 
 #include "tools/orvex-stl/AtomicOutputFile.h"
 #include "tools/orvex-stl/ColorHints.h"
+#include "tools/orvex-stl/HumanUnits.h"
 #include "tools/orvex-stl/MeshData.h"
 #include "tools/orvex-stl/MeshPicture.h"
 #include "tools/orvex-stl/MeshStatistics.h"
@@ -14,14 +15,6 @@
 #include <stdexcept>
 
 namespace OrvexTool {
-
-namespace {
-
-std::string Plural(std::size_t count, char const* one, char const* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-} // namespace
 
 int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) {
   RefuseInputAsOutput(command.inputPath, command.outputPath, "render");
@@ -56,7 +49,7 @@ int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) 
 
   out << "wrote " << command.outputPath << ": " << image.width << " x " << image.height
       << " pixels, " << ViewDirectionName(command.view) << " view, "
-      << Plural(picture.drawnPolygons, "polygon", "polygons") << " drawn";
+      << Plural(picture.drawnPolygons, "polygon") << " drawn";
   if (picture.degeneratePolygons > 0)
     out << ", " << picture.degeneratePolygons << " degenerate skipped";
   if (picture.nonFinitePolygons > 0)
