@@ -2,6 +2,7 @@
 #include "tests/support/TempFile.h"
 #include "tests/tools/Solids.h"
 #include "tests/tools/ToolProcess.h"
+#include "tests/tools/ToolTest.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -19,17 +20,11 @@ using OrvexTest::AsciiStl;
 using OrvexTest::BinaryStl;
 using OrvexTest::MakeFacet;
 using OrvexTest::ReadFileBytes;
-using OrvexTest::TempDir;
 using OrvexTest::TempFile;
 
 namespace fs = boost::filesystem;
 
-class ExportTest : public ::testing::Test {
-protected:
-  void SetUp() override { ASSERT_FALSE(ToolPath().empty()) << "ORVEX_STL_TOOL is not set"; }
-  TempDir dir;
-  std::string Out(std::string const& name) const { return dir.Path() + "/" + name; }
-};
+class ExportTest : public ToolTest {};
 
 std::size_t CountLines(std::string const& text, std::string const& prefix) {
   std::size_t count = 0;

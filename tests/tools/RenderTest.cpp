@@ -3,6 +3,7 @@
 #include "tests/tools/PngFile.h"
 #include "tests/tools/Solids.h"
 #include "tests/tools/ToolProcess.h"
+#include "tests/tools/ToolTest.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -28,19 +29,14 @@ namespace fs = boost::filesystem;
 
 std::string const kColoredBox = ORVEX_EXAMPLES_DIR "/colored-box.stl";
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public ToolTest {
 protected:
-  void SetUp() override { ASSERT_FALSE(ToolPath().empty()) << "ORVEX_STL_TOOL is not set"; }
-  std::string Out(std::string const& name) const { return dir.Path() + "/" + name; }
-
   RgbaImage Render(std::vector<std::string> args, std::string const& name) {
     args.insert(args.end(), {"-o", Out(name)});
     ProcessResult result = RunTool(args);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return ReadPng(Out(name));
   }
-
-  TempDir dir;
 };
 
 // The pixel is the colour shaded by a factor in (0, 1]: opaque, no channel

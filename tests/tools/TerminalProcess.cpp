@@ -55,10 +55,7 @@ ProcessResult RunToolOnTerminal(std::vector<std::string> const& args,
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status))
-    result.exitCode = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status))
-    result.exitCode = 128 + WTERMSIG(status);
+  result.exitCode = ExitCodeOf(status);
   result.out = OrvexTest::ReadFileBytes(output.Path());
   return result;
 }

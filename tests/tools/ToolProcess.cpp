@@ -30,6 +30,14 @@ std::string ShellQuote(std::string const& text) {
   return quoted + "'";
 }
 
+int ExitCodeOf(int waitStatus) {
+  if (WIFEXITED(waitStatus))
+    return WEXITSTATUS(waitStatus);
+  if (WIFSIGNALED(waitStatus))
+    return 128 + WTERMSIG(waitStatus);
+  return -1;
+}
+
 ProcessResult RunShell(std::string const& commandLine) {
   OrvexTest::TempFile errors("", ".err");
   std::string const full = "(" + commandLine + ") 2>" + ShellQuote(errors.Path());
@@ -41,11 +49,7 @@ ProcessResult RunShell(std::string const& commandLine) {
   std::size_t got = 0;
   while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
     result.out.append(buffer.data(), got);
-  int status = pclose(pipe);
-  if (WIFEXITED(status))
-    result.exitCode = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status))
-    result.exitCode = 128 + WTERMSIG(status);
+  result.exitCode = ExitCodeOf(pclose(pipe));
   result.err = OrvexTest::ReadFileBytes(errors.Path());
   return result;
 }

@@ -13,6 +13,10 @@ struct ProcessResult {
   std::string err;
 };
 
+// A wait status as ProcessResult::exitCode gives it: the exit status, or
+// 128 + the signal number; -1 for a status that is neither.
+int ExitCodeOf(int waitStatus);
+
 // The orvex-stl binary under test, from the environment variable
 // ORVEX_STL_TOOL that CTest sets; an empty string when it is not set.
 std::string ToolPath();
