@@ -1,5 +1,8 @@
 #include "python/src/MeshArrays.h"
 
+#include "tools/host/EndProcessGuard.h"
+#include "tools/host/LoadAs.h"
+
 #include <orvex/Color.h>
 #include <orvex/IFile.h>
 #include <orvex/IPart.h>
@@ -17,34 +20,8 @@ namespace OrvexPython {
 namespace {
 
 [[noreturn]] void Inconsistent(std::string const& what) {
-  throw std::runtime_error("the producer's tree contradicts itself: " + what);
+  throw std::runtime_error("the mesh contradicts itself: " + what);
 }
-
-template <typename Interface>
-Interface& LoadAs(Orvex::IProducer& producer, Orvex::UTF8String const& id, const char* kind) {
-  auto* object = dynamic_cast<Interface*>(producer.Load(id));
-  if (object == nullptr)
-    Inconsistent("the id '" + id.Str() + "' does not load a " + kind);
-  return *object;
-}
-
-// Runs EndProcess however the load ends; the producer is destroyed after it.
-class EndProcessGuard {
-public:
-  explicit EndProcessGuard(Orvex::IProducer& producer) : producer_(producer) {}
-  EndProcessGuard(EndProcessGuard const&) = delete;
-  EndProcessGuard& operator=(EndProcessGuard const&) = delete;
-  ~EndProcessGuard() {
-    try {
-      producer_.EndProcess();
-    } catch (...) {
-      // The producer's destructor releases its objects either way.
-    }
-  }
-
-private:
-  Orvex::IProducer& producer_;
-};
 
 // Every polygon a triangle, so that the index lists are (faces, 3) arrays.
 void CheckTriangles(OrvexHost::MeshData const& mesh) {
@@ -83,19 +60,20 @@ MeshArrays LoadMeshArrays(std::string const& utf8Path, LoadSettings const& setti
 
   Orvex::STLProducer producer(Orvex::UTF16String(Orvex::UTF8String(utf8Path)), &options);
   producer.BeginProcess(Orvex::IdSet(), nullptr, nullptr);
-  EndProcessGuard endProcess(producer);
+  OrvexHost::EndProcessGuard endProcess(producer);
 
   MeshArrays arrays;
   arrays.rootId = producer.RootObjectId().Value().Str();
-  auto& file = LoadAs<Orvex::IFile>(producer, Orvex::UTF8String(arrays.rootId), "file");
+  auto& file = OrvexHost::LoadAs<Orvex::IFile>(producer, Orvex::UTF8String(arrays.rootId), "file");
   arrays.fileId = file.Id().Str();
   if (file.ChildCount() == 0)
     return arrays;
-  auto& part = LoadAs<Orvex::IPart>(producer, file.ChildAt(0).Value(), "part");
+  auto& part = OrvexHost::LoadAs<Orvex::IPart>(producer, file.ChildAt(0).Value(), "part");
   arrays.partId = part.Id().Str();
   if (part.ChildCount() == 0)
     return arrays;
-  auto& mesh = LoadAs<Orvex::IPolygonMesh>(producer, part.ChildAt(0).Value(), "polygon mesh");
+  auto& mesh =
+      OrvexHost::LoadAs<Orvex::IPolygonMesh>(producer, part.ChildAt(0).Value(), "polygon mesh");
   arrays.meshId = mesh.Id().Str();
   Orvex::UnitTypeEnum unit = Orvex::UnitUnknown;
   if (mesh.LengthUnit(unit) == Orvex::ValueSpecified)

@@ -7,7 +7,6 @@
 #include <orvex/UTF16String.h>
 
 #include <chrono>
-#include <stdexcept>
 
 namespace OrvexTool {
 
@@ -29,6 +28,7 @@ ProducerSession::ProducerSession(std::string const& utf8Path, LoadSettings const
     auto start = std::chrono::steady_clock::now();
     producer_->BeginProcess(Orvex::IdSet(), nullptr, &events_);
     loadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    endProcess_.emplace(*producer_);
   } // the sign of life is erased before anything else reaches standard error
   peakBytesAfterLoad_ = PeakResidentBytes();
 
@@ -45,23 +45,6 @@ ProducerSession::ProducerSession(std::string const& utf8Path, LoadSettings const
   mesh_ = &LoadAs<Orvex::IPolygonMesh>(part_->ChildAt(0).Value(), "polygon mesh");
 }
 
-ProducerSession::~ProducerSession() {
-  try {
-    producer_->EndProcess();
-  } catch (...) {
-    // The producer is destroyed either way; nothing is left to release.
-  }
-}
-
-Orvex::IObject& ProducerSession::LoadObject(Orvex::UTF8String const& id) {
-  Orvex::IObject* object = producer_->Load(id);
-  if (object == nullptr)
-    throw std::runtime_error("the producer holds no object under the id '" + id.Str() + "'");
-  return *object;
-}
-
-void ProducerSession::WrongKind(Orvex::UTF8String const& id, const char* kind) {
-  throw std::runtime_error("the object under the id '" + id.Str() + "' is not a " + kind);
-}
+ProducerSession::~ProducerSession() = default;
 
 } // namespace OrvexTool

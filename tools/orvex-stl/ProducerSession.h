@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/host/EndProcessGuard.h"
+#include "tools/host/LoadAs.h"
 #include "tools/orvex-stl/CommandLine.h"
 
 #include <orvex/EventManager.h>
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +23,9 @@ namespace OrvexTool {
 // One file loaded through the producer's public API, in the host's calling
 // order: options and producer constructed, BeginProcess, RootObjectId, then
 // every object of the tree fetched with Load by the ids the objects name.
-// The destructor runs EndProcess and destroys the producer, which releases
-// the objects: pointers taken from the session die with it.
+// Once BeginProcess has returned, EndProcess runs when the session is
+// destroyed or its constructor throws; then the producer is destroyed, which
+// releases the objects: pointers taken from the session die with it.
 //
 // Throws std::runtime_error when the tree is not what a host can walk: the
 // root is not a file, or an id that an object names loads nothing or an
@@ -56,15 +60,17 @@ public:
 
   // Load(id) as the given interface; throws std::runtime_error naming the id
   // when nothing, or an object of another kind, is registered under it.
-  template <typename Interface> Interface& LoadAs(Orvex::UTF8String const& id, const char* kind);
+  template <typename Interface> Interface& LoadAs(Orvex::UTF8String const& id, const char* kind) {
+    return OrvexHost::LoadAs<Interface>(*producer_, id, kind);
+  }
 
 private:
-  Orvex::IObject& LoadObject(Orvex::UTF8String const& id);
-  [[noreturn]] static void WrongKind(Orvex::UTF8String const& id, const char* kind);
-
   Orvex::STLProducerOptions options_;
   Orvex::EventManager events_;
   std::unique_ptr<Orvex::STLProducer> producer_;
+  // Made once BeginProcess has returned; ends the process before the
+  // producer is destroyed, also when walking the tree throws.
+  std::optional<OrvexHost::EndProcessGuard> endProcess_;
   std::string rootId_;
   Orvex::IFile* file_ = nullptr;
   Orvex::IPart* part_ = nullptr;
@@ -73,13 +79,5 @@ private:
   double loadSeconds_ = 0.0;
   std::uint64_t peakBytesAfterLoad_ = 0;
 };
-
-template <typename Interface>
-Interface& ProducerSession::LoadAs(Orvex::UTF8String const& id, const char* kind) {
-  auto* object = dynamic_cast<Interface*>(&LoadObject(id));
-  if (object == nullptr)
-    WrongKind(id, kind);
-  return *object;
-}
 
 } // namespace OrvexTool
