@@ -137,13 +137,6 @@ TEST_F(ExportTest, OutputsTakeThePermissionsTheUmaskGives) {
   }
 }
 
-struct Refusal {
-  const char* why;
-  std::string input;
-  std::string output;
-  const char* named;
-};
-
 // Every refused export fails with status 1, says why, leaves an existing
 // output file as it was, and leaves no temporary file behind.
 TEST_F(ExportTest, RefusedExportsChangeNothing) {

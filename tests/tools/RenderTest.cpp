@@ -182,13 +182,6 @@ TEST_F(RenderTest, TranslucentStylesKeepTheirAlpha) {
       ASSERT_EQ(image.At(column, row), centre) << column << "," << row;
 }
 
-struct Refusal {
-  const char* why;
-  std::string input;
-  std::string output;
-  const char* named;
-};
-
 // A refused render fails with status 1, says why, and leaves no file.
 TEST_F(RenderTest, RefusedRendersLeaveNoFile) {
   TempDir inputs;

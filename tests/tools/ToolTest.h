@@ -20,4 +20,13 @@ protected:
   OrvexTest::TempDir dir;
 };
 
+// One command line the tool must refuse: why the row is there, the input
+// and output paths, and a text the error must name.
+struct Refusal {
+  const char* why;
+  std::string input;
+  std::string output;
+  const char* named;
+};
+
 } // namespace OrvexToolTest
