@@ -1,5 +1,7 @@
 #include "model/STLPolygonMesh.h"
 
+#include "model/PrefetchLine.h"
+
 #include <orvex/Exception.h>
 
 #include <utility>
@@ -13,6 +15,16 @@ Point3d Widen(const float* triple) {
   point.y = static_cast<double>(triple[1]);
   point.z = static_cast<double>(triple[2]);
   return point;
+}
+
+// The welded lists are in coordinate order, so consecutive entries point to
+// facets far apart; a host reads them in index order, so the triple a few
+// calls ahead is fetched now.
+constexpr std::size_t kPointsAhead = 32;
+
+void PrefetchAhead(std::vector<const float*> const& points, std::uint32_t index) {
+  if (points.size() - index > kPointsAhead)
+    PrefetchLine(points[index + kPointsAhead]);
 }
 
 } // namespace
@@ -43,7 +55,11 @@ std::uint32_t STLPolygonMesh::VertexCount() const {
   return static_cast<std::uint32_t>(vertices_.size());
 }
 
-Point3d STLPolygonMesh::VertexAt(std::uint32_t index) const { return Widen(vertices_.at(index)); }
+Point3d STLPolygonMesh::VertexAt(std::uint32_t index) const {
+  const float* const triple = vertices_.at(index);
+  PrefetchAhead(vertices_, index);
+  return Widen(triple);
+}
 
 std::uint32_t STLPolygonMesh::VertexNormalCount() const {
   return static_cast<std::uint32_t>(normals_.size());
@@ -52,6 +68,7 @@ std::uint32_t STLPolygonMesh::VertexNormalCount() const {
 Point3d STLPolygonMesh::VertexNormalAt(std::uint32_t index) const {
   if (index >= VertexNormalCount())
     throw GeneralException("Invalid vertex normal index.");
+  PrefetchAhead(normals_, index);
   return Widen(normals_[index]);
 }
 

@@ -1,5 +1,6 @@
 #include "model/Welding.h"
 
+#include "model/PrefetchLine.h"
 #include "model/WeldDistinctImages.h"
 #include "model/WeldPartitionPlan.h"
 #include "model/WeldPartitionSort.h"
@@ -24,18 +25,9 @@ bool PointLess(const float* a, const float* b) {
 
 namespace {
 
-// Hints the processor to fetch the cache line at address. The scatter and
-// the gather follow one cursor per partition: more streams than the hardware
-// prefetcher tracks.
-inline void PrefetchLine(const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
-}
-
-// How many keys ahead of a cursor the next line is asked for.
+// The scatter and the gather follow one cursor per partition, more streams
+// than the hardware prefetcher tracks: each asks for its line this many keys
+// ahead of its cursor.
 constexpr std::uint32_t kStreamAhead = 8;
 
 // Marks, in a key's group word, the first key of its group.
