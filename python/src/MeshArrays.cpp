@@ -13,25 +13,10 @@
 #include <orvex_stl/STLProducerOptions.h>
 
 #include <initializer_list>
-#include <stdexcept>
 
 namespace OrvexPython {
 
 namespace {
-
-[[noreturn]] void Inconsistent(std::string const& what) {
-  throw std::runtime_error("the mesh contradicts itself: " + what);
-}
-
-// Every polygon a triangle, so that the index lists are (faces, 3) arrays.
-void CheckTriangles(OrvexHost::MeshData const& mesh) {
-  for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
-    std::size_t const corners = mesh.cornerStarts[p + 1] - mesh.cornerStarts[p];
-    if (corners != 3)
-      Inconsistent("polygon " + std::to_string(p) + " has " + std::to_string(corners) +
-                   " corners, not 3");
-  }
-}
 
 std::vector<std::uint8_t> FaceColors(OrvexHost::MeshData const& mesh) {
   std::vector<std::uint8_t> colors;
@@ -78,9 +63,9 @@ MeshArrays LoadMeshArrays(std::string const& utf8Path, LoadSettings const& setti
   Orvex::UnitTypeEnum unit = Orvex::UnitUnknown;
   if (mesh.LengthUnit(unit) == Orvex::ValueSpecified)
     arrays.unit = static_cast<std::int32_t>(unit);
-  arrays.mesh = OrvexHost::ReadMeshData(producer, mesh);
-  CheckTriangles(arrays.mesh);
-  Free(arrays.mesh.cornerStarts);
+  // Triangles only, so that the index lists are (faces, 3) arrays.
+  arrays.mesh = OrvexHost::ReadMeshData(producer, mesh, OrvexHost::NormalsRead::Yes,
+                                        OrvexHost::PolygonsRead::TrianglesOnly);
   arrays.faceColors = FaceColors(arrays.mesh);
   Free(arrays.mesh.polygonPalette);
   return arrays;

@@ -21,8 +21,7 @@ struct LoadSettings {
 // to numpy without a copy. mesh holds the vertices and normals as the
 // file's 32-bit floats (the mesh widens them to double; narrowing back is
 // exact), and every polygon is a triangle: vertexIndices and normalIndices
-// hold three per face. cornerStarts and polygonPalette are freed once
-// checked and used.
+// hold three per face. polygonPalette is freed once used.
 struct MeshArrays {
   std::string rootId;
   std::string fileId;

@@ -58,9 +58,10 @@ void ReadPalette(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh, Me
 } // namespace
 
 MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh,
-                      NormalsRead normalsRead) {
+                      NormalsRead normalsRead, PolygonsRead polygonsRead) {
   MeshData data;
   bool const withNormals = normalsRead == NormalsRead::Yes;
+  data.trianglesOnly = polygonsRead == PolygonsRead::TrianglesOnly;
   std::uint32_t const vertexCount = mesh.VertexCount();
   data.vertices.reserve(vertexCount);
   for (std::uint32_t i = 0; i < vertexCount; ++i)
@@ -74,13 +75,18 @@ MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mes
   }
 
   std::uint32_t const polygonCount = mesh.PolygonCount();
-  data.cornerStarts.reserve(std::size_t{polygonCount} + 1);
+  if (!data.trianglesOnly) {
+    data.cornerStarts.reserve(std::size_t{polygonCount} + 1);
+    data.cornerStarts.push_back(0);
+  }
   data.vertexIndices.reserve(std::size_t{polygonCount} * 3);
   if (withNormals)
     data.normalIndices.reserve(std::size_t{polygonCount} * 3);
-  data.cornerStarts.push_back(0);
   for (std::uint32_t p = 0; p < polygonCount; ++p) {
     Orvex::Polygon polygon = mesh.PolygonAt(p);
+    if (data.trianglesOnly && polygon.CornerCount() != 3)
+      Inconsistent("polygon " + std::to_string(p) + " has " +
+                   std::to_string(polygon.CornerCount()) + " corners, not 3");
     for (std::uint32_t c = 0; c < polygon.CornerCount(); ++c) {
       std::uint32_t vertex = polygon.VertexIndexAt(c);
       if (vertex >= vertexCount)
@@ -95,7 +101,8 @@ MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mes
                      " of " + std::to_string(normalCount));
       data.normalIndices.push_back(normal);
     }
-    data.cornerStarts.push_back(data.vertexIndices.size());
+    if (!data.trianglesOnly)
+      data.cornerStarts.push_back(data.vertexIndices.size());
   }
   ReadPalette(producer, mesh, data);
   return data;

@@ -21,13 +21,15 @@ struct PaletteEntry {
 // The mesh as plain arrays, read once through its queries. Coordinates are
 // the floats the mesh widened to double. Polygon p has the corners
 // cornerStarts[p] to cornerStarts[p + 1] - 1 of vertexIndices and
-// normalIndices. Read without normals, normals and normalIndices are empty
-// and normalCount still gives the mesh's count.
+// normalIndices; read as triangles only, cornerStarts is empty and polygon p
+// has the corners 3p to 3p + 2. Read without normals, normals and
+// normalIndices are empty and normalCount still gives the mesh's count.
 struct MeshData {
   std::vector<std::array<float, 3>> vertices;
   std::vector<std::array<float, 3>> normals;
   std::uint32_t normalCount = 0;
   std::vector<std::size_t> cornerStarts;
+  bool trianglesOnly = false;
   std::vector<std::uint32_t> vertexIndices;
   std::vector<std::uint32_t> normalIndices;
   // One entry per style set of PolygonStyles(); empty when the mesh has none.
@@ -35,18 +37,27 @@ struct MeshData {
   // One palette position per polygon; empty when the mesh has no styles.
   std::vector<std::uint32_t> polygonPalette;
 
-  std::size_t PolygonCount() const { return cornerStarts.empty() ? 0 : cornerStarts.size() - 1; }
+  std::size_t PolygonCount() const {
+    if (trianglesOnly)
+      return vertexIndices.size() / 3;
+    return cornerStarts.empty() ? 0 : cornerStarts.size() - 1;
+  }
 };
 
 enum class NormalsRead { Yes, No };
+// TrianglesOnly: for hosts that keep faces as (n, 3) arrays; no corner
+// starts are kept, and a polygon of other than three corners is an error.
+enum class PolygonsRead { AnyCorners, TrianglesOnly };
 
 // Reads every vertex, polygon and polygon style of the mesh, and with
 // NormalsRead::Yes every normal and normal index, loading the styles through
 // the producer. Throws std::runtime_error when the mesh contradicts itself
 // (an index past its list, a style set that names no loadable style, a
-// colour channel outside 0 to 255), so a bad tree is reported rather than
-// written out.
+// colour channel outside 0 to 255), or, with PolygonsRead::TrianglesOnly,
+// has a polygon that is not a triangle, so a bad tree is reported rather
+// than written out.
 MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh,
-                      NormalsRead normalsRead = NormalsRead::Yes);
+                      NormalsRead normalsRead = NormalsRead::Yes,
+                      PolygonsRead polygonsRead = PolygonsRead::AnyCorners);
 
 } // namespace OrvexHost

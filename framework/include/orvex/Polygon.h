@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace Orvex {
@@ -42,10 +40,11 @@ private:
 
   std::uint32_t Checked(std::uint32_t corner) const {
     if (corner >= cornerCount_)
-      throw std::out_of_range("Polygon corner " + std::to_string(corner) + " of " +
-                              std::to_string(cornerCount_));
+      CornerOutOfRange(corner, cornerCount_);
     return corner;
   }
+  // Out of line, so that the checked accessors stay small enough to inline.
+  [[noreturn]] static void CornerOutOfRange(std::uint32_t corner, std::uint32_t cornerCount);
   // The vertex indices, then the normal indices.
   std::uint32_t* Indices() { return cornerCount_ > kInlineCorners ? heap_.data() : inline_; }
   const std::uint32_t* Indices() const {
