@@ -1,6 +1,7 @@
 #include "reader/BinaryStlParser.h"
 
 #include "reader/ConsumedPageRelease.h"
+#include "reader/platform/MemoryAdvice.h"
 
 #include <orvex/SafeString.h>
 
@@ -30,6 +31,8 @@ void BinaryStlParser::ParseWindow(WindowSpan const& span, std::uint32_t firstFac
 
   const std::uint8_t* record = window.data + span.skip;
   FacetChunk chunk = boost::make_shared<std::vector<float>>();
+  chunk->reserve(recordCount * kFloatsPerFacet);
+  Platform::PrefaultPages(chunk->data(), chunk->capacity() * sizeof(float));
   chunk->assign(recordCount * kFloatsPerFacet, 0.0f);
   float* facet = chunk->data();
   ColorWordChunk words;
