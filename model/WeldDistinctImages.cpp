@@ -17,7 +17,8 @@ std::uint32_t HashImage(KeyImage const& key) {
 } // namespace
 
 std::size_t WeldDistinctImages::Collapse(KeyImage const* keys, std::size_t count,
-                                         KeyImage* distinct, std::uint32_t* distinctOf) {
+                                         KeyImage* distinct, std::uint32_t* firstSlots,
+                                         std::uint32_t* distinctOf) {
   std::size_t capacity = 16;
   while (capacity < 2 * count)
     capacity *= 2;
@@ -31,6 +32,7 @@ std::size_t WeldDistinctImages::Collapse(KeyImage const* keys, std::size_t count
       if (held == kEmpty) {
         table_[slot] = distinctCount;
         distinct[distinctCount] = KeyImage{key.x, key.y, key.z, distinctCount};
+        firstSlots[distinctCount] = key.slot;
         distinctOf[i] = distinctCount++;
         break;
       }

@@ -13,11 +13,13 @@ namespace Orvex::Stl {
 class WeldDistinctImages {
 public:
   // Reads keys [0, count); distinct receives each image once in order of
-  // first appearance, its slot replaced by its distinct number, and
-  // distinctOf[i] the distinct number of key i. distinct and distinctOf
-  // need room for count entries. Returns the number of distinct images.
+  // first appearance, its slot replaced by its distinct number; firstSlots
+  // the slot that image's first key carried, by distinct number; and
+  // distinctOf[i] the distinct number of key i. distinct, firstSlots and
+  // distinctOf need room for count entries. Returns the number of distinct
+  // images.
   std::size_t Collapse(KeyImage const* keys, std::size_t count, KeyImage* distinct,
-                       std::uint32_t* distinctOf);
+                       std::uint32_t* firstSlots, std::uint32_t* distinctOf);
 
 private:
   std::vector<std::uint32_t> table_; // distinct number per slot, kEmpty when free

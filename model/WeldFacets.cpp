@@ -9,8 +9,19 @@ WeldFacets::WeldFacets(std::vector<FacetRun> runs) : runs_(std::move(runs)) {
   runs_.erase(std::remove_if(runs_.begin(), runs_.end(),
                              [](FacetRun const& run) { return run.facetCount == 0; }),
               runs_.end());
-  for (FacetRun const& run : runs_)
+  runStarts_.reserve(runs_.size());
+  for (FacetRun const& run : runs_) {
+    runStarts_.push_back(facetCount_);
     facetCount_ += run.facetCount;
+  }
+}
+
+const float* WeldFacets::FacetStart(std::size_t facet) const {
+  std::size_t run = 0;
+  if (runs_.size() > 1) // a binary file is one run
+    run = static_cast<std::size_t>(std::upper_bound(runStarts_.begin(), runStarts_.end(), facet) -
+                                   runStarts_.begin() - 1);
+  return runs_[run].first + (facet - runStarts_[run]) * kFloatsPerFacet;
 }
 
 WeldFacets WeldFacets::FromChunks(FacetChunkList const& chunks) {

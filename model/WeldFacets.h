@@ -30,6 +30,8 @@ public:
 
   std::size_t FacetCount() const { return facetCount_; }
   std::vector<FacetRun> const& Runs() const { return runs_; }
+  // The first float of facet number facet (< FacetCount()).
+  const float* FacetStart(std::size_t facet) const;
 
   // Calls visit(facetNumber, facetFloats) for every facet in order.
   template <class Visit> void ForEachFacet(Visit&& visit) const {
@@ -43,6 +45,7 @@ public:
 
 private:
   std::vector<FacetRun> runs_;
+  std::vector<std::size_t> runStarts_; // facet number of each run's first facet
   std::size_t facetCount_ = 0;
 };
 

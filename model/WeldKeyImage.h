@@ -34,9 +34,10 @@ inline float ImageValue(std::uint32_t image) {
 }
 
 // One key on its way through the weld: the images of its coordinates and
-// its slot, the position it was scattered to inside its partition. Slots
-// inside a partition ascend with the key number, so they break ties between
-// equal images in key order.
+// its slot, a number that ascends with the key number inside a partition
+// and so breaks ties between equal images in key order: the key number
+// itself as the key is scattered, then its position inside its partition
+// (or its distinct number) once the partition is taken up.
 struct KeyImage {
   std::uint32_t x;
   std::uint32_t y;

@@ -30,8 +30,6 @@ namespace {
 // ahead of its cursor.
 constexpr std::uint32_t kStreamAhead = 8;
 
-// Marks, in a key's group word, the first key of its group.
-constexpr std::uint32_t kStartsGroupFlag = 0x80000000u;
 // Marks, in a key's index, a bucket whose group is still to come.
 constexpr std::uint32_t kPendingFlag = 0x80000000u;
 
@@ -43,9 +41,10 @@ constexpr std::uint32_t kPendingFlag = 0x80000000u;
 // A histogram of the keys' x buckets cuts the key order into partitions.
 // Round by round, the keys of a run of partitions are scattered, stably, into
 // one buffer partition after partition; each partition is sorted in the
-// cache and walked, and the group of every key is written back to the slot
-// it was scattered to, so a second pass in key order finds it with one
-// sequential cursor per partition.
+// cache and walked, which appends each group's first key to the unique list
+// and writes the group of every key back to the slot it was scattered to, so
+// a later pass in key order finds it with one sequential cursor per
+// partition. That pass also scatters the next round's keys.
 template <unsigned kKeysPerFacet, unsigned kFirstFloat, bool kCollapseIdentical>
 void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentScratch,
           std::vector<const float*>& unique, std::vector<std::uint32_t>& indices) {
@@ -54,8 +53,8 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
   std::size_t const facetCount = facets.FacetCount();
   if (facetCount == 0)
     return;
-  // Group numbers share their word with kStartsGroupFlag.
-  if (facetCount > (kStartsGroupFlag - 1) / kKeysPerFacet)
+  // Key numbers and group numbers stay below kPendingFlag.
+  if (facetCount > (kPendingFlag - 1) / kKeysPerFacet)
     throw std::length_error("too many keys to weld with 32-bit indices");
   std::size_t const keyCount = facetCount * kKeysPerFacet;
   WeldScratch ownScratch;
@@ -65,7 +64,7 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
   unsigned const bucketShift = 32 - bucketBits;
   std::vector<std::uint32_t> partitionOfBucket(std::size_t(1) << bucketBits, 0);
   // Until its round is gathered, a key's index holds its bucket, marked as
-  // pending: the gathers then need not read the facets again.
+  // pending: the later passes read the floats of their round's keys only.
   indices.resize(keyCount);
   facets.ForEachFacet([&](std::size_t facet, const float* floats) {
     for (unsigned c = 0; c < kKeysPerFacet; ++c) {
@@ -77,12 +76,12 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
   WeldPartitionPlan const plan(partitionOfBucket, layout.partitionKeys,
                                layout.roundKeys ? layout.roundKeys : facetCount);
 
+  // The groups of one round are gathered while the next round's keys are
+  // scattered over its keys: each has its own buffer.
   KeyImage* const roundKeys = scratch.RoundKeys(plan.LargestRound());
-  // Each partition's group words, in scatter order, overwrite the keys of
-  // the partitions already walked (or its own): word i ends before key i.
-  std::uint32_t* const roundGroups = reinterpret_cast<std::uint32_t*>(roundKeys);
+  std::uint32_t* const roundGroups = scratch.RoundGroups(plan.LargestRound());
   KeyImage* const sortKeys = scratch.SortKeys(plan.LargestPartition());
-  std::uint32_t* const slotGroups = scratch.SlotGroups(2 * plan.LargestPartition());
+  std::uint32_t* const partitionWords = scratch.PartitionWords(3 * plan.LargestPartition());
   KeyImage* const distinctKeys =
       kCollapseIdentical ? scratch.DistinctKeys(plan.LargestPartition()) : nullptr;
   WeldDistinctImages distinct;
@@ -90,97 +89,113 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
   std::vector<std::uint32_t> cursors;
   WeldGroupWalk walk;
 
-  for (std::size_t round = 0; round < plan.RoundCount(); ++round) {
-    std::size_t const first = plan.RoundBegin(round);
-    std::uint32_t const partitions = static_cast<std::uint32_t>(plan.RoundEnd(round) - first);
-    std::size_t const roundStart = plan.PartitionStart(first);
-    auto resetCursors = [&] {
-      cursors.resize(partitions);
-      for (std::uint32_t p = 0; p < partitions; ++p)
-        cursors[p] = static_cast<std::uint32_t>(plan.PartitionStart(first + p) - roundStart);
-    };
+  auto keyPointer = [&](std::uint32_t key) {
+    return facets.FacetStart(key / kKeysPerFacet) + kFirstFloat + 3 * (key % kKeysPerFacet);
+  };
 
-    resetCursors();
-    facets.ForEachFacet([&](std::size_t, const float* floats) {
-      for (unsigned c = 0; c < kKeysPerFacet; ++c) {
-        const float* const point = floats + kFirstFloat + 3 * c;
-        std::uint32_t const x = OrderImage(point[0]);
-        std::uint32_t const p =
-            partitionOfBucket[x >> bucketShift] - static_cast<std::uint32_t>(first);
-        if (p >= partitions)
-          continue; // another round's key
-        std::uint32_t const slot = cursors[p]++;
-        PrefetchLine(&roundKeys[slot + kStreamAhead]);
-        roundKeys[slot] = KeyImage{x, OrderImage(point[1]), OrderImage(point[2]), slot};
-      }
-    });
-
-    for (std::uint32_t p = 0; p < partitions; ++p) {
-      std::uint32_t const offset =
-          static_cast<std::uint32_t>(plan.PartitionStart(first + p) - roundStart);
-      std::size_t const size = plan.PartitionSize(first + p);
-      if (size == 0)
-        continue;
-      KeyImage* const partitionKeys = roundKeys + offset;
-      if (kCollapseIdentical) {
-        std::uint32_t* const distinctOf = slotGroups;
-        std::uint32_t* const distinctGroups = slotGroups + size;
-        std::size_t const distinctCount =
-            distinct.Collapse(partitionKeys, size, distinctKeys, distinctOf);
-        KeyImage const* const sorted =
-            SortPartition(distinctKeys, sortKeys, distinctCount, histograms.data());
-        for (std::size_t i = 0; i < distinctCount; ++i) {
-          bool const startsGroup = walk.Next(sorted[i]);
-          distinctGroups[sorted[i].slot] =
-              walk.CurrentGroup() | (startsGroup ? kStartsGroupFlag : 0);
-        }
-        // Only an image's first key (the least key number) can be a group's first.
-        for (std::size_t i = 0; i < size; ++i) {
-          std::uint32_t& word = distinctGroups[distinctOf[i]];
-          roundGroups[offset + i] = word;
-          word &= ~kStartsGroupFlag;
-        }
-      } else {
-        KeyImage const* const sorted =
-            SortPartition(partitionKeys, sortKeys, size, histograms.data());
-        for (std::size_t i = 0; i < size; ++i) {
-          bool const startsGroup = walk.Next(sorted[i]);
-          slotGroups[sorted[i].slot - offset] =
-              walk.CurrentGroup() | (startsGroup ? kStartsGroupFlag : 0);
-        }
-        std::copy(slotGroups, slotGroups + size, roundGroups + offset);
-      }
-    }
-
-    // Sized for the groups of every round at the rate of the rounds so far,
-    // so that the list is not grown round after round.
-    if (walk.GroupCount() > unique.capacity()) {
-      std::size_t const keysSoFar = plan.PartitionStart(plan.RoundEnd(round));
-      unique.reserve(std::max<std::size_t>(
-          walk.GroupCount(), static_cast<std::size_t>(static_cast<double>(walk.GroupCount()) *
-                                                      static_cast<double>(keyCount) /
-                                                      static_cast<double>(keysSoFar) * 1.02)));
-    }
-    unique.resize(walk.GroupCount());
-    resetCursors();
+  // One pass in key order: gathers the groups of partitions [first, first +
+  // gathered) from roundGroups and scatters the keys of the next scattered
+  // partitions into roundKeys (key numbers in their slots).
+  auto gatherAndScatter = [&](std::size_t first, std::uint32_t gathered, std::uint32_t scattered) {
+    std::uint32_t const active = gathered + scattered;
+    cursors.resize(active);
+    for (std::uint32_t q = 0; q < active; ++q)
+      cursors[q] =
+          static_cast<std::uint32_t>(plan.PartitionStart(first + q) -
+                                     plan.PartitionStart(q < gathered ? first : first + gathered));
     facets.ForEachFacet([&](std::size_t facet, const float* floats) {
       for (unsigned c = 0; c < kKeysPerFacet; ++c) {
         std::uint32_t& index = indices[kKeysPerFacet * facet + c];
         if ((index & kPendingFlag) == 0)
           continue; // gathered in an earlier round
-        std::uint32_t const p =
+        std::uint32_t const q =
             partitionOfBucket[index & ~kPendingFlag] - static_cast<std::uint32_t>(first);
-        if (p >= partitions)
-          continue;
-        std::uint32_t const position = cursors[p]++;
-        PrefetchLine(&roundGroups[position + 4 * kStreamAhead]);
-        std::uint32_t const word = roundGroups[position];
-        std::uint32_t const group = word & ~kStartsGroupFlag;
-        index = group;
-        if (word & kStartsGroupFlag)
-          unique[group] = floats + kFirstFloat + 3 * c; // an address only: the floats are not read
+        if (q >= active)
+          continue; // a later round's key
+        std::uint32_t const position = cursors[q]++;
+        if (q < gathered) {
+          PrefetchLine(&roundGroups[position + 4 * kStreamAhead]);
+          index = roundGroups[position];
+        } else {
+          const float* const point = floats + kFirstFloat + 3 * c;
+          PrefetchLine(&roundKeys[position + kStreamAhead]);
+          roundKeys[position] =
+              KeyImage{OrderImage(point[0]), OrderImage(point[1]), OrderImage(point[2]),
+                       static_cast<std::uint32_t>(kKeysPerFacet * facet + c)};
+        }
       }
     });
+  };
+
+  gatherAndScatter(0, 0, static_cast<std::uint32_t>(plan.RoundEnd(0)));
+  for (std::size_t round = 0; round < plan.RoundCount(); ++round) {
+    std::size_t const first = plan.RoundBegin(round);
+    std::uint32_t const partitions = static_cast<std::uint32_t>(plan.RoundEnd(round) - first);
+    std::size_t const roundStart = plan.PartitionStart(first);
+
+    // Room for every group of this round, or for the groups of every round
+    // at the rate of the rounds so far, so that the list is not grown round
+    // after round; pages never written cost no memory.
+    std::size_t const roundKeyCount = plan.PartitionStart(plan.RoundEnd(round)) - roundStart;
+    std::size_t wanted = unique.size() + roundKeyCount;
+    if (round > 0)
+      wanted = std::min(wanted, std::max<std::size_t>(unique.size(),
+                                                      static_cast<std::size_t>(
+                                                          static_cast<double>(unique.size()) *
+                                                          static_cast<double>(keyCount) /
+                                                          static_cast<double>(roundStart) * 1.02)));
+    if (wanted > unique.capacity())
+      unique.reserve(wanted);
+
+    for (std::uint32_t p = 0; p < partitions; ++p) {
+      std::size_t const offset = plan.PartitionStart(first + p) - roundStart;
+      std::size_t const size = plan.PartitionSize(first + p);
+      if (size == 0)
+        continue;
+      KeyImage* const partitionKeys = roundKeys + offset;
+      std::uint32_t* const partitionGroups = roundGroups + offset;
+      if (kCollapseIdentical) {
+        // An image's first key (the least key number) is the only one that
+        // can start a group.
+        std::uint32_t* const firstKeys = partitionWords;
+        std::uint32_t* const distinctOf = partitionWords + size;
+        std::uint32_t* const distinctGroups = partitionWords + 2 * size;
+        std::size_t const distinctCount =
+            distinct.Collapse(partitionKeys, size, distinctKeys, firstKeys, distinctOf);
+        KeyImage const* const sorted =
+            SortPartition(distinctKeys, sortKeys, distinctCount, histograms.data());
+        for (std::size_t i = 0; i < distinctCount; ++i) {
+          if (walk.Next(sorted[i]))
+            unique.push_back(keyPointer(firstKeys[sorted[i].slot]));
+          distinctGroups[sorted[i].slot] = walk.CurrentGroup();
+        }
+        for (std::size_t i = 0; i < size; ++i)
+          partitionGroups[i] = distinctGroups[distinctOf[i]];
+      } else {
+        // Slots become positions, so that each key's group lands where the
+        // gather's cursor finds it.
+        std::uint32_t* const keyNumbers = partitionWords;
+        std::uint32_t* const slotGroups = partitionWords + size;
+        for (std::size_t i = 0; i < size; ++i) {
+          keyNumbers[i] = partitionKeys[i].slot;
+          partitionKeys[i].slot = static_cast<std::uint32_t>(i);
+        }
+        KeyImage const* const sorted =
+            SortPartition(partitionKeys, sortKeys, size, histograms.data());
+        for (std::size_t i = 0; i < size; ++i) {
+          if (walk.Next(sorted[i]))
+            unique.push_back(keyPointer(keyNumbers[sorted[i].slot]));
+          slotGroups[sorted[i].slot] = walk.CurrentGroup();
+        }
+        std::copy(slotGroups, slotGroups + size, partitionGroups);
+      }
+    }
+
+    std::uint32_t const next =
+        round + 1 < plan.RoundCount()
+            ? static_cast<std::uint32_t>(plan.RoundEnd(round + 1) - plan.RoundEnd(round))
+            : 0;
+    gatherAndScatter(first, partitions, next);
   }
 }
 
