@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace Orvex::Stl {
@@ -63,14 +64,15 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
   unsigned const bucketBits = layout.bucketBits ? layout.bucketBits : WeldBucketBits(keyCount);
   unsigned const bucketShift = 32 - bucketBits;
   std::vector<std::uint32_t> partitionOfBucket(std::size_t(1) << bucketBits, 0);
-  // Until its round is gathered, a key's index holds its bucket, marked as
-  // pending: the later passes read the floats of their round's keys only.
-  indices.resize(keyCount);
-  facets.ForEachFacet([&](std::size_t facet, const float* floats) {
+  // Until its round is gathered, a key's index holds its bucket, then, from
+  // the first pass on, its partition, marked as pending: the passes read the
+  // floats of their round's keys only. Appended, not resized: no zero-fill.
+  indices.reserve(keyCount);
+  facets.ForEachFacet([&](std::size_t, const float* floats) {
     for (unsigned c = 0; c < kKeysPerFacet; ++c) {
       std::uint32_t const bucket = OrderImage(floats[kFirstFloat + 3 * c]) >> bucketShift;
       partitionOfBucket[bucket]++;
-      indices[kKeysPerFacet * facet + c] = bucket | kPendingFlag;
+      indices.push_back(bucket | kPendingFlag);
     }
   });
   WeldPartitionPlan const plan(partitionOfBucket, layout.partitionKeys,
@@ -81,7 +83,7 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
   KeyImage* const roundKeys = scratch.RoundKeys(plan.LargestRound());
   std::uint32_t* const roundGroups = scratch.RoundGroups(plan.LargestRound());
   KeyImage* const sortKeys = scratch.SortKeys(plan.LargestPartition());
-  std::uint32_t* const partitionWords = scratch.PartitionWords(3 * plan.LargestPartition());
+  std::uint32_t* const partitionWords = scratch.PartitionWords(2 * plan.LargestPartition());
   KeyImage* const distinctKeys =
       kCollapseIdentical ? scratch.DistinctKeys(plan.LargestPartition()) : nullptr;
   WeldDistinctImages distinct;
@@ -95,8 +97,10 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
 
   // One pass in key order: gathers the groups of partitions [first, first +
   // gathered) from roundGroups and scatters the keys of the next scattered
-  // partitions into roundKeys (key numbers in their slots).
-  auto gatherAndScatter = [&](std::size_t first, std::uint32_t gathered, std::uint32_t scattered) {
+  // partitions into roundKeys (key numbers in their slots). The first pass
+  // turns every pending bucket into its partition.
+  auto gatherAndScatter = [&](auto fromBuckets, std::size_t first, std::uint32_t gathered,
+                              std::uint32_t scattered) {
     std::uint32_t const active = gathered + scattered;
     cursors.resize(active);
     for (std::uint32_t q = 0; q < active; ++q)
@@ -108,8 +112,12 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
         std::uint32_t& index = indices[kKeysPerFacet * facet + c];
         if ((index & kPendingFlag) == 0)
           continue; // gathered in an earlier round
-        std::uint32_t const q =
-            partitionOfBucket[index & ~kPendingFlag] - static_cast<std::uint32_t>(first);
+        std::uint32_t partition = index & ~kPendingFlag;
+        if (fromBuckets) {
+          partition = partitionOfBucket[partition];
+          index = partition | kPendingFlag;
+        }
+        std::uint32_t const q = partition - static_cast<std::uint32_t>(first);
         if (q >= active)
           continue; // a later round's key
         std::uint32_t const position = cursors[q]++;
@@ -127,7 +135,7 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
     });
   };
 
-  gatherAndScatter(0, 0, static_cast<std::uint32_t>(plan.RoundEnd(0)));
+  gatherAndScatter(std::true_type(), 0, 0, static_cast<std::uint32_t>(plan.RoundEnd(0)));
   for (std::size_t round = 0; round < plan.RoundCount(); ++round) {
     std::size_t const first = plan.RoundBegin(round);
     std::uint32_t const partitions = static_cast<std::uint32_t>(plan.RoundEnd(round) - first);
@@ -157,17 +165,19 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
       if (kCollapseIdentical) {
         // An image's first key (the least key number) is the only one that
         // can start a group.
-        std::uint32_t* const firstKeys = partitionWords;
+        // The walk reads each image's first key number once, then puts its
+        // group in its place.
+        std::uint32_t* const distinctGroups = partitionWords;
         std::uint32_t* const distinctOf = partitionWords + size;
-        std::uint32_t* const distinctGroups = partitionWords + 2 * size;
         std::size_t const distinctCount =
-            distinct.Collapse(partitionKeys, size, distinctKeys, firstKeys, distinctOf);
+            distinct.Collapse(partitionKeys, size, distinctKeys, distinctGroups, distinctOf);
         KeyImage const* const sorted =
             SortPartition(distinctKeys, sortKeys, distinctCount, histograms.data());
         for (std::size_t i = 0; i < distinctCount; ++i) {
+          std::uint32_t& word = distinctGroups[sorted[i].slot];
           if (walk.Next(sorted[i]))
-            unique.push_back(keyPointer(firstKeys[sorted[i].slot]));
-          distinctGroups[sorted[i].slot] = walk.CurrentGroup();
+            unique.push_back(keyPointer(word));
+          word = walk.CurrentGroup();
         }
         for (std::size_t i = 0; i < size; ++i)
           partitionGroups[i] = distinctGroups[distinctOf[i]];
@@ -195,7 +205,7 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
         round + 1 < plan.RoundCount()
             ? static_cast<std::uint32_t>(plan.RoundEnd(round + 1) - plan.RoundEnd(round))
             : 0;
-    gatherAndScatter(first, partitions, next);
+    gatherAndScatter(std::false_type(), first, partitions, next);
   }
 }
 
