@@ -31,6 +31,9 @@ namespace {
 // ahead of its cursor.
 constexpr std::uint32_t kStreamAhead = 8;
 
+// A last round with fewer than one key in this many skips the gather pass.
+constexpr std::size_t kDirectGatherShare = 64;
+
 // Marks, in a key's index, a bucket whose group is still to come.
 constexpr std::uint32_t kPendingFlag = 0x80000000u;
 
@@ -155,6 +158,12 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
     if (wanted > unique.capacity())
       unique.reserve(wanted);
 
+    // A last round with a small share of the keys writes its groups straight
+    // into the indices: a few scattered writes cost less than a pass over
+    // all of them.
+    bool const lastRound = round + 1 == plan.RoundCount();
+    bool const direct = lastRound && roundKeyCount * kDirectGatherShare < keyCount;
+
     for (std::uint32_t p = 0; p < partitions; ++p) {
       std::size_t const offset = plan.PartitionStart(first + p) - roundStart;
       std::size_t const size = plan.PartitionSize(first + p);
@@ -164,9 +173,8 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
       std::uint32_t* const partitionGroups = roundGroups + offset;
       if (kCollapseIdentical) {
         // An image's first key (the least key number) is the only one that
-        // can start a group.
-        // The walk reads each image's first key number once, then puts its
-        // group in its place.
+        // can start a group: the walk reads that key's number once, then
+        // puts the image's group in its place.
         std::uint32_t* const distinctGroups = partitionWords;
         std::uint32_t* const distinctOf = partitionWords + size;
         std::size_t const distinctCount =
@@ -179,8 +187,12 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
             unique.push_back(keyPointer(word));
           word = walk.CurrentGroup();
         }
-        for (std::size_t i = 0; i < size; ++i)
-          partitionGroups[i] = distinctGroups[distinctOf[i]];
+        if (direct)
+          for (std::size_t i = 0; i < size; ++i)
+            indices[partitionKeys[i].slot] = distinctGroups[distinctOf[i]];
+        else
+          for (std::size_t i = 0; i < size; ++i)
+            partitionGroups[i] = distinctGroups[distinctOf[i]];
       } else {
         // Slots become positions, so that each key's group lands where the
         // gather's cursor finds it.
@@ -197,15 +209,19 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
             unique.push_back(keyPointer(keyNumbers[sorted[i].slot]));
           slotGroups[sorted[i].slot] = walk.CurrentGroup();
         }
-        std::copy(slotGroups, slotGroups + size, partitionGroups);
+        if (direct)
+          for (std::size_t i = 0; i < size; ++i)
+            indices[keyNumbers[i]] = slotGroups[i];
+        else
+          std::copy(slotGroups, slotGroups + size, partitionGroups);
       }
     }
 
-    std::uint32_t const next =
-        round + 1 < plan.RoundCount()
-            ? static_cast<std::uint32_t>(plan.RoundEnd(round + 1) - plan.RoundEnd(round))
-            : 0;
-    gatherAndScatter(std::false_type(), first, partitions, next);
+    if (!direct)
+      gatherAndScatter(
+          std::false_type(), first, partitions,
+          lastRound ? 0
+                    : static_cast<std::uint32_t>(plan.RoundEnd(round + 1) - plan.RoundEnd(round)));
   }
 }
 

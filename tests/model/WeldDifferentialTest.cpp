@@ -98,15 +98,17 @@ std::vector<std::array<float, 12>> RandomFacets(std::mt19937& random,
 
 // The same groups and the same representative keys as the reference, for
 // the facets back to back and reached in reverse (one run per facet), under
-// every test layout.
-void ExpectBothWeldsMatch(std::vector<std::array<float, 12>> const& facetValues) {
+// every given layout.
+void ExpectBothWeldsMatch(
+    std::vector<std::array<float, 12>> const& facetValues,
+    std::vector<OrvexTest::NamedLayout> const& layouts = OrvexTest::TestLayouts()) {
   FacetFloats const facets(facetValues);
   std::vector<const float*> const reversed(facets.starts.rbegin(), facets.starts.rend());
   for (std::vector<const float*> const* starts : {&facets.starts, &reversed}) {
     Orvex::Stl::WeldFacets const view = Orvex::Stl::WeldFacets::FromStarts(*starts);
     WeldResult const normalReference = OrvexTest::ReferenceWeld(OrvexTest::NormalKeys(*starts));
     WeldResult const vertexReference = OrvexTest::ReferenceWeld(OrvexTest::VertexKeys(*starts));
-    for (OrvexTest::NamedLayout const& layout : OrvexTest::TestLayouts()) {
+    for (OrvexTest::NamedLayout const& layout : layouts) {
       SCOPED_TRACE(layout.name + (starts == &reversed ? ", reversed" : ""));
       std::vector<const float*> unique;
       std::vector<std::uint32_t> indices;
@@ -190,6 +192,25 @@ TEST(WeldDifferential, GroupsAcrossPartitions) {
   std::mt19937 random(6);
   std::shuffle(facets.begin(), facets.end(), random);
   ExpectBothWeldsMatch(facets);
+}
+
+TEST(WeldDifferential, LastRoundOfAFewKeys) {
+  // x spread over many buckets and rounds of two keys: the last round holds
+  // a tiny share of the keys, so its groups skip the gather pass. Duplicated
+  // corners make the collapse path take it too.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+  std::vector<std::array<float, 12>> facets(500);
+  for (auto& facet : facets)
+    for (float& value : facet)
+      value = coordinate(random);
+  for (std::size_t f = 1; f < facets.size(); f += 2)
+    std::copy(facets[f - 1].begin() + 3, facets[f - 1].begin() + 6, facets[f].begin() + 6);
+  Orvex::Stl::WeldLayout fine;
+  fine.partitionKeys = 1;
+  fine.roundKeys = 2;
+  fine.bucketBits = 24;
+  ExpectBothWeldsMatch(facets, {{"one key per partition, rounds of two keys", fine}});
 }
 
 TEST(WeldDifferential, AllKeysEqual) {
