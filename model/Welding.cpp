@@ -4,6 +4,7 @@
 #include "model/WeldDistinctImages.h"
 #include "model/WeldPartitionPlan.h"
 #include "model/WeldPartitionSort.h"
+#include "reader/platform/MemoryAdvice.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -71,6 +72,7 @@ void Weld(WeldFacets const& facets, WeldLayout const& layout, WeldScratch* lentS
   // the first pass on, its partition, marked as pending: the passes read the
   // floats of their round's keys only. Appended, not resized: no zero-fill.
   indices.reserve(keyCount);
+  Platform::PrefaultPages(indices.data(), keyCount * sizeof(std::uint32_t));
   facets.ForEachFacet([&](std::size_t, const float* floats) {
     for (unsigned c = 0; c < kKeysPerFacet; ++c) {
       std::uint32_t const bucket = OrderImage(floats[kFirstFloat + 3 * c]) >> bucketShift;
