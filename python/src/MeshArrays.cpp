@@ -2,6 +2,7 @@
 
 #include "tools/host/EndProcessGuard.h"
 #include "tools/host/LoadAs.h"
+#include "tools/host/ReserveMapped.h"
 
 #include <orvex/Color.h>
 #include <orvex/IFile.h>
@@ -22,7 +23,7 @@ std::vector<std::uint8_t> FaceColors(OrvexHost::MeshData const& mesh) {
   std::vector<std::uint8_t> colors;
   if (mesh.palette.empty())
     return colors;
-  colors.reserve(mesh.polygonPalette.size() * 4);
+  OrvexHost::ReserveMapped(colors, mesh.polygonPalette.size() * 4);
   for (std::uint32_t position : mesh.polygonPalette) {
     Orvex::Color const& color = mesh.palette[position].color;
     // ReadMeshData has checked every channel to lie in 0 to 255.

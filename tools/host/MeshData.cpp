@@ -1,5 +1,7 @@
 #include "tools/host/MeshData.h"
 
+#include "tools/host/ReserveMapped.h"
+
 #include <orvex/IRenderStyle.h>
 #include <orvex/IdSetSet.h>
 #include <orvex/Point3d.h>
@@ -43,6 +45,7 @@ void ReadPalette(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh, Me
     data.palette.push_back(entry);
   }
   std::size_t const polygonCount = data.PolygonCount();
+  ReserveMapped(data.polygonPalette, polygonCount);
   data.polygonPalette.resize(polygonCount, 0);
   for (std::size_t p = 0; p < polygonCount; ++p) {
     std::uint32_t index = 0;
@@ -63,25 +66,25 @@ MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mes
   bool const withNormals = normalsRead == NormalsRead::Yes;
   data.trianglesOnly = polygonsRead == PolygonsRead::TrianglesOnly;
   std::uint32_t const vertexCount = mesh.VertexCount();
-  data.vertices.reserve(vertexCount);
+  ReserveMapped(data.vertices, vertexCount);
   for (std::uint32_t i = 0; i < vertexCount; ++i)
     data.vertices.push_back(Narrow(mesh.VertexAt(i)));
   std::uint32_t const normalCount = mesh.VertexNormalCount();
   data.normalCount = normalCount;
   if (withNormals) {
-    data.normals.reserve(normalCount);
+    ReserveMapped(data.normals, normalCount);
     for (std::uint32_t i = 0; i < normalCount; ++i)
       data.normals.push_back(Narrow(mesh.VertexNormalAt(i)));
   }
 
   std::uint32_t const polygonCount = mesh.PolygonCount();
   if (!data.trianglesOnly) {
-    data.cornerStarts.reserve(std::size_t{polygonCount} + 1);
+    ReserveMapped(data.cornerStarts, std::size_t{polygonCount} + 1);
     data.cornerStarts.push_back(0);
   }
-  data.vertexIndices.reserve(std::size_t{polygonCount} * 3);
+  ReserveMapped(data.vertexIndices, std::size_t{polygonCount} * 3);
   if (withNormals)
-    data.normalIndices.reserve(std::size_t{polygonCount} * 3);
+    ReserveMapped(data.normalIndices, std::size_t{polygonCount} * 3);
   for (std::uint32_t p = 0; p < polygonCount; ++p) {
     Orvex::Polygon polygon = mesh.PolygonAt(p);
     if (data.trianglesOnly && polygon.CornerCount() != 3)
