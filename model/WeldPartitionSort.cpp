@@ -6,56 +6,77 @@
 namespace Orvex::Stl {
 namespace {
 
-// Each 32-bit image is taken as radix digits of 11, 11 and 10 bits, least
-// significant first.
-constexpr unsigned kRadix = 1u << 11;
-constexpr unsigned kDigitShift[3] = {0, 11, 22};
-constexpr std::uint32_t kDigitMask[3] = {0x7ffu, 0x7ffu, 0x3ffu};
+// Radix digits are at most 11 bits wide, so a histogram has at most 2048
+// entries and three digits cover a 32-bit image.
+constexpr unsigned kMaxDigitBits = 11;
 
 // Runs of equal x up to this size are ordered by a comparison sort; the
 // radix passes' fixed cost outweighs it below.
 constexpr std::size_t kRunRadixThreshold = 1024;
 
-// Stable scatter of keys [0, count) into out by one digit of one member;
-// histogram holds that digit's counts and is consumed.
+// Stable scatter of keys [0, count) into out by the digit at shift of one
+// member; histogram holds that digit's radix counts and is consumed.
 template <std::uint32_t KeyImage::*kWord>
-void ScatterByDigit(KeyImage const* keys, KeyImage* out, std::size_t count, unsigned digit,
-                    std::uint32_t* histogram) {
+void ScatterByDigit(KeyImage const* keys, KeyImage* out, std::size_t count, unsigned shift,
+                    std::uint32_t mask, std::uint32_t* histogram) {
   std::uint32_t offset = 0;
-  for (unsigned bucket = 0; bucket < kRadix; ++bucket) {
+  for (std::uint32_t bucket = 0; bucket <= mask; ++bucket) {
     std::uint32_t const bucketSize = histogram[bucket];
     histogram[bucket] = offset;
     offset += bucketSize;
   }
-  unsigned const shift = kDigitShift[digit];
-  std::uint32_t const mask = kDigitMask[digit];
   for (std::size_t i = 0; i < count; ++i)
     out[histogram[(keys[i].*kWord >> shift) & mask]++] = keys[i];
 }
 
-template <std::uint32_t KeyImage::*kWord>
-void CountDigits(KeyImage const* keys, std::size_t count, std::uint32_t* histograms) {
-  std::fill(histograms, histograms + 3 * kRadix, std::uint32_t(0));
+// Counts kDigits digits of width bits, least significant first, into
+// consecutive histograms of 1 << width entries.
+template <std::uint32_t KeyImage::*kWord, unsigned kDigits>
+void CountDigits(KeyImage const* keys, std::size_t count, unsigned width,
+                 std::uint32_t* histograms) {
+  std::uint32_t const radix = 1u << width;
+  std::uint32_t const mask = radix - 1;
+  std::fill(histograms, histograms + kDigits * radix, std::uint32_t(0));
   for (std::size_t i = 0; i < count; ++i) {
     std::uint32_t const word = keys[i].*kWord;
-    histograms[word & 0x7ff]++;
-    histograms[kRadix + ((word >> 11) & 0x7ff)]++;
-    histograms[2 * kRadix + (word >> 22)]++;
+    for (unsigned digit = 0; digit < kDigits; ++digit)
+      histograms[digit * radix + ((word >> (digit * width)) & mask)]++;
   }
 }
 
-// LSD passes over the three digits of one member, between keys and scratch;
-// a digit that is the same for every key costs no pass. Returns whichever of
-// the two holds the result.
+// LSD passes over one member, between keys and scratch. Only the bits in
+// which the keys differ are sorted on (a partition's keys share the high
+// bits of x), in as few digits as fit kMaxDigitBits, each as narrow as that
+// allows: small histograms are cheap to clear and sum for a few thousand
+// keys. A digit that is the same for every key costs no pass. Returns
+// whichever of the two holds the result.
 template <std::uint32_t KeyImage::*kWord>
 KeyImage* SortByWord(KeyImage* keys, KeyImage* scratch, std::size_t count,
                      std::uint32_t* histograms) {
-  CountDigits<kWord>(keys, count, histograms);
-  for (unsigned digit = 0; digit < 3; ++digit) {
-    std::uint32_t* const histogram = histograms + digit * kRadix;
-    if (histogram[(keys[0].*kWord >> kDigitShift[digit]) & kDigitMask[digit]] == count)
+  std::uint32_t const first = keys[0].*kWord;
+  std::uint32_t differing = 0;
+  for (std::size_t i = 1; i < count; ++i)
+    differing |= keys[i].*kWord ^ first;
+  if (differing == 0)
+    return keys;
+  unsigned bits = 0;
+  while (bits < 32 && (differing >> bits) != 0)
+    ++bits;
+  unsigned const digits = (bits + kMaxDigitBits - 1) / kMaxDigitBits;
+  unsigned const width = (bits + digits - 1) / digits;
+  if (digits == 1)
+    CountDigits<kWord, 1>(keys, count, width, histograms);
+  else if (digits == 2)
+    CountDigits<kWord, 2>(keys, count, width, histograms);
+  else
+    CountDigits<kWord, 3>(keys, count, width, histograms);
+  std::uint32_t const mask = (1u << width) - 1;
+  for (unsigned digit = 0; digit < digits; ++digit) {
+    std::uint32_t* const histogram = histograms + (digit << width);
+    unsigned const shift = digit * width;
+    if (histogram[(first >> shift) & mask] == count)
       continue; // every key has this digit: the pass would change nothing
-    ScatterByDigit<kWord>(keys, scratch, count, digit, histogram);
+    ScatterByDigit<kWord>(keys, scratch, count, shift, mask, histogram);
     std::swap(keys, scratch);
   }
   return keys;
