@@ -11,8 +11,26 @@ import os as _os
 from types import MappingProxyType as _MappingProxyType
 from typing import NamedTuple, Optional
 
+
+def _import_numpy():
+    """Imports numpy, which the native module's arrays need. An interpreter
+    with the extension ABI the package was built for but no numpy of its own
+    (a pyenv or venv CPython beside the system one) gets the numpy the package
+    was built against, appended to sys.path so that its own packages win."""
+    try:
+        import numpy  # noqa: F401
+    except ImportError:
+        import sys
+        import sysconfig
+        from ._built_for import NUMPY_PARENT, SOABI
+        if sysconfig.get_config_var("SOABI") != SOABI or NUMPY_PARENT in sys.path:
+            raise
+        sys.path.append(NUMPY_PARENT)
+        import numpy  # noqa: F401
+
+
 try:
-    import numpy as _numpy  # noqa: F401  (the native module's arrays need it)
+    _import_numpy()
     from . import _native
 except ImportError as error:
     from ._built_for import INTERPRETER as _INTERPRETER

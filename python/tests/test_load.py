@@ -191,3 +191,18 @@ def test_other_threads_run_while_a_file_loads(tmp_path):
     finally:
         sys.setswitchinterval(switch_interval)
     assert longest_stall < load_seconds / 2, (longest_stall, load_seconds)
+
+
+def test_an_interpreter_without_numpy_borrows_the_one_built_against(examples_dir):
+    # -S leaves the site folders, and with them numpy, off sys.path: an
+    # interpreter of the same ABI that has no numpy of its own.
+    script = (
+        "import importlib.util, sys\n"
+        "assert importlib.util.find_spec('numpy') is None, 'numpy visible without site'\n"
+        "import orvex_stl, numpy\n"
+        "mesh = orvex_stl.load(sys.argv[1])\n"
+        "print(mesh.faces.shape, sys.path[-1] == orvex_stl._built_for.NUMPY_PARENT)\n")
+    run = subprocess.run([sys.executable, "-S", "-c", script, str(examples_dir / "colored-box.stl")],
+                         capture_output=True, text=True)
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.strip() == "(12, 3) True"
