@@ -1,11 +1,17 @@
 #include "model/WeldDistinctImages.h"
 
+#include "model/PrefetchLine.h"
+
 #include <algorithm>
 
 namespace Orvex::Stl {
 namespace {
 
 constexpr std::uint32_t kEmpty = 0xffffffffu;
+
+// How far ahead of the key being entered its successors are fetched: eight
+// cache lines.
+constexpr std::size_t kKeysAhead = 32;
 
 std::uint32_t HashImage(KeyImage const& key) {
   std::uint64_t h = key.x * 0x9e3779b97f4a7c15ull;
@@ -27,6 +33,9 @@ std::size_t WeldDistinctImages::Collapse(KeyImage const* keys, std::size_t count
   std::uint32_t distinctCount = 0;
   for (std::size_t i = 0; i < count; ++i) {
     KeyImage const& key = keys[i];
+    // The keys stream from a round buffer far larger than the cache.
+    if (i + kKeysAhead < count)
+      PrefetchLine(&keys[i + kKeysAhead]);
     for (std::size_t slot = HashImage(key) & mask;; slot = (slot + 1) & mask) {
       std::uint32_t const held = table_[slot];
       if (held == kEmpty) {
