@@ -35,7 +35,7 @@ constexpr std::uint32_t kStreamAhead = 8;
 // A last round with fewer than one key in this many skips the gather pass.
 constexpr std::size_t kDirectGatherShare = 64;
 
-// Marks, in a key's index, a bucket whose group is still to come.
+// Marks, in a key's index, a key whose group is still to come.
 constexpr std::uint32_t kPendingFlag = 0x80000000u;
 
 // Welds the kKeysPerFacet keys of every facet; key c of facet f is the float
