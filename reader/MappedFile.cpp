@@ -1,7 +1,5 @@
 #include "reader/MappedFile.h"
 
-#include <orvex/UTF8String.h>
-
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
@@ -29,13 +27,14 @@ bool MappedFile::Open(UTF16String const& path) {
   // One object opens one file; after a failed open it stays failed.
   if (fileHandle_.state != Platform::FileHandle::Null)
     return false;
-  // The converted bytes are handed to the OS as they are; a wide boost path
-  // would be converted through the process locale instead.
-  UTF8String utf8Path(path);
-  fileHandle_ = Platform::OpenForReading(utf8Path);
+  // The open and the size query see the path in the OS's own form: a wide
+  // boost path would be converted through the process locale on POSIX, a
+  // narrow one through the ANSI code page on Windows.
+  Platform::NativePath nativePath = Platform::NativePathOf(path);
+  fileHandle_ = Platform::OpenForReading(nativePath);
   if (fileHandle_.state != Platform::FileHandle::Open)
     return false;
-  fileSize_ = boost::filesystem::file_size(boost::filesystem::path(utf8Path.Str()));
+  fileSize_ = boost::filesystem::file_size(boost::filesystem::path(nativePath));
   // Never map past the end of the file we hold open: the path may have been
   // replaced or the file shortened since the open.
   fileSize_ = std::min(fileSize_, Platform::OpenFileSize(fileHandle_));

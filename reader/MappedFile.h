@@ -44,11 +44,14 @@ public:
   // Gives back every live block, then closes the mapping and the file.
   ~MappedFile();
 
-  // Opens the file and maps it whole. The wide path is converted to UTF-8,
-  // whatever the process locale. False when the file cannot be opened, is
-  // not a regular file, is empty or cannot be mapped; what was opened stays
-  // open until destruction. Opens at most once: a later call gives false.
-  // The size query's boost::filesystem::filesystem_error propagates.
+  // Opens the file and maps it whole. The wide path reaches the OS as
+  // UTF-16 on Windows and as UTF-8 on POSIX, whatever the process locale or
+  // code page. Others may read the file meanwhile; on Windows nobody may
+  // write it (an open fails while another process has it open for
+  // writing). False when the file cannot be opened, is not a regular file,
+  // is empty or cannot be mapped; what was opened stays open until
+  // destruction. Opens at most once: a later call gives false. The size
+  // query's boost::filesystem::filesystem_error propagates.
   bool Open(UTF16String const& path);
 
   // Bytes per window; set before the first MapWindow.

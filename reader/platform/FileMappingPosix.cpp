@@ -1,5 +1,8 @@
 #include "reader/platform/FileMapping.h"
 
+#include <orvex/UTF16String.h>
+#include <orvex/UTF8String.h>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -24,15 +27,17 @@
 namespace Orvex::Stl {
 namespace Platform {
 
-FileHandle OpenForReading(UTF8String const& path) {
+NativePath NativePathOf(UTF16String const& path) { return UTF8String(path).Str(); }
+
+FileHandle OpenForReading(NativePath const& path) {
   FileHandle file;
   file.state = FileHandle::Invalid;
   // A zero byte would cut the path short and open another file.
-  if (path.Str().find('\0') != std::string::npos)
+  if (path.find('\0') != std::string::npos)
     return file;
   // O_NONBLOCK: opening a FIFO without a writer must not wait. O_NOCTTY: a
   // terminal device never becomes the controlling terminal.
-  int fd = ::open(path.Value(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0)
     return file;
   struct stat info;
@@ -63,7 +68,7 @@ MappingHandle CreateReadOnlyMapping(FileHandle const& file, std::uint64_t byteLe
                       static_cast<int>(file.native), 0);
   if (base == MAP_FAILED)
     return mapping;
-  mapping.base = static_cast<const std::uint8_t*>(base);
+  mapping.native = reinterpret_cast<std::uintptr_t>(base);
   mapping.byteLength = byteLength;
   return mapping;
 }
@@ -79,7 +84,7 @@ const std::uint8_t* MapBlock(MappingHandle const& mapping, std::uint64_t aligned
       byteLength > mapping.byteLength - alignedOffset ||
       alignedOffset % AllocationGranularity() != 0)
     return nullptr;
-  return mapping.base + alignedOffset;
+  return reinterpret_cast<const std::uint8_t*>(mapping.native) + alignedOffset;
 }
 
 void UnmapBlock(const std::uint8_t* block, std::uint64_t byteLength) {
@@ -93,7 +98,7 @@ void UnmapBlock(const std::uint8_t* block, std::uint64_t byteLength) {
 void CloseMapping(MappingHandle& mapping) {
   if (mapping.IsNull())
     return;
-  ::munmap(const_cast<std::uint8_t*>(mapping.base), static_cast<std::size_t>(mapping.byteLength));
+  ::munmap(reinterpret_cast<void*>(mapping.native), static_cast<std::size_t>(mapping.byteLength));
   mapping = MappingHandle();
 }
 
