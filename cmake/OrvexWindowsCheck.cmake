@@ -90,11 +90,20 @@ set_directory_properties(PROPERTIES COMPILE_OPTIONS "${orvexOptions}")
 add_subdirectory(tests/platform)
 
 # The framework's tests: the string conversions and lower-casing with a
-# 16-bit wchar_t, through the DLL's exports.
+# 16-bit wchar_t, through the DLL's exports. The tests of the other layers
+# need Boost's libraries, save the one of file ids below.
 file(GLOB frameworkTests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/framework/*.cpp)
 add_executable(framework_tests ${frameworkTests})
 target_link_libraries(framework_tests PRIVATE orvex_api GTest::gtest_main)
 target_compile_definitions(framework_tests PRIVATE
   ORVEX_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
 gtest_discover_tests(framework_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                     PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
+# File ids: the name taken and lower-cased in UTF-16, surrogate pairs included.
+add_executable(file_id_tests ${PROJECT_SOURCE_DIR}/tests/model/FileIdTest.cpp
+                             ${PROJECT_SOURCE_DIR}/model/FileName.cpp)
+target_include_directories(file_id_tests PRIVATE ${PROJECT_BINARY_DIR}/layers/model)
+target_link_libraries(file_id_tests PRIVATE orvex_api GTest::gtest_main)
+gtest_discover_tests(file_id_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                      PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
