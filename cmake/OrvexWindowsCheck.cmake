@@ -4,7 +4,7 @@
 # library linked as a DLL, and the tests that need no Boost library, the
 # platform layer's and the framework's, built with GoogleTest from its
 # sources and run by CTest through CMAKE_CROSSCOMPILING_EMULATOR (Wine). The
-# plug-in DLL itself is not linked. Included by the top-level CMakeLists.txt
+# plug-in DLL itself is not linked; the embedding example is compiled. Included by the top-level CMakeLists.txt
 # when ORVEX_WINDOWS_CHECK is on.
 
 if(NOT WIN32)
@@ -58,6 +58,13 @@ if(present)
   message(FATAL_ERROR "Not compiled by the Windows check (add them to their layer's target):\n"
                       "  ${left}")
 endif()
+
+# A host's view: the embedding example compiled against the public
+# headers, which import the plug-in's classes from its DLL.
+add_library(orvex_embed_example_objects OBJECT ${PROJECT_SOURCE_DIR}/examples/embed/main.cpp)
+target_include_directories(orvex_embed_example_objects PRIVATE
+  ${PROJECT_SOURCE_DIR}/producer/include)
+target_link_libraries(orvex_embed_example_objects PRIVATE orvex_api)
 
 if(NOT ORVEX_BUILD_TESTS)
   return()
