@@ -1,11 +1,11 @@
 # The Windows build where Boost's compiled libraries are missing (Debian's
 # MinGW-w64 has none): every source of framework/, reader/, model/ and
 # producer/ compiled for Windows against Boost's headers alone, the framework
-# library linked as a DLL, and the tests that need no Boost library, the
-# platform layer's and the framework's, built with GoogleTest from its
-# sources and run by CTest through CMAKE_CROSSCOMPILING_EMULATOR (Wine). The
-# plug-in DLL itself is not linked; the embedding example is compiled. Included by the top-level CMakeLists.txt
-# when ORVEX_WINDOWS_CHECK is on.
+# library linked as a DLL, the embedding example compiled, and the tests that
+# need no Boost library (the platform layer's, the framework's, file ids)
+# built with GoogleTest from its sources and run by CTest through
+# CMAKE_CROSSCOMPILING_EMULATOR (Wine). The plug-in DLL itself is not linked.
+# Included by the top-level CMakeLists.txt when ORVEX_WINDOWS_CHECK is on.
 
 if(NOT WIN32)
   message(FATAL_ERROR "ORVEX_WINDOWS_CHECK builds for Windows only: configure with "
