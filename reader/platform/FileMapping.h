@@ -1,11 +1,9 @@
 #pragma once
 
+#include <orvex/UTF16String.h>
+
 #include <cstdint>
 #include <string>
-
-namespace Orvex {
-class UTF16String;
-}
 
 namespace Orvex::Stl {
 namespace Platform {
