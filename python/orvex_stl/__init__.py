@@ -7,6 +7,7 @@
 """
 
 import errno as _errno
+import io as _io
 import os as _os
 from types import MappingProxyType as _MappingProxyType
 from typing import NamedTuple, Optional
@@ -42,6 +43,7 @@ except ImportError as error:
         f"needs numpy and the Python headers there).") from error
 
 from ._version import __version__  # noqa: E402  (the project's version, from CMake)
+from . import _handed_file  # noqa: E402
 
 __all__ = ["load", "Mesh", "Ids"]
 
@@ -99,6 +101,13 @@ class Mesh:
                 f"{len(self._normals)} normals, {len(self._faces)} faces, {colours}>")
 
 
+def _shown(path):
+    """repr of a name for a message, cut short: a long str is most likely
+    file content passed as a name."""
+    text = repr(path)
+    return text if len(text) <= 100 else f"{text[:60]}... ({len(path)} characters)"
+
+
 def _utf8_path(path):
     path = _os.fspath(path)
     if isinstance(path, bytes):
@@ -106,15 +115,15 @@ def _utf8_path(path):
             path = path.decode("utf-8")
         except UnicodeDecodeError:
             raise ValueError(f"the file name is not valid UTF-8, and the plug-in takes UTF-8 "
-                             f"names only: {path!r}") from None
+                             f"names only: {_shown(path)}") from None
     if "\0" in path:
-        raise ValueError(f"embedded null character in path: {path!r}")
+        raise ValueError(f"embedded null character in path: {_shown(path)}")
     try:
         path.encode("utf-8")
     except UnicodeEncodeError:
         # A str made from undecodable bytes (surrogate escapes) cannot reach the plug-in.
         raise ValueError(f"the file name is not valid UTF-8, and the plug-in takes UTF-8 "
-                         f"names only: {path!r}") from None
+                         f"names only: {_shown(path)}") from None
     return path
 
 
@@ -126,18 +135,30 @@ def _no_mesh_error(path, cause, reason):
     if cause == "directory":
         return IsADirectoryError(_errno.EISDIR, reason, path)
     if cause in ("not-regular-file", "os-error"):
-        return OSError(f"{reason}: {path!r}")
+        return OSError(f"{reason}: {_shown(path)}")
     if cause == "empty":
-        return ValueError(f"not an STL file: {reason}: {path!r}")
+        return ValueError(f"not an STL file: {reason}: {_shown(path)}")
     if cause in ("not-stl", "name-not-utf8"):
-        return ValueError(f"{reason}: {path!r}")
-    return RuntimeError(f"{reason}: {path!r}")
+        return ValueError(f"{reason}: {_shown(path)}")
+    return RuntimeError(f"{reason}: {_shown(path)}")
 
 
-def load(path, color=True, schema=0, unit=14):
+def _source_name(source):
+    """What a message calls data loaded from memory: the file object's name
+    when it has one, else the kind of object."""
+    name = getattr(source, "name", None)
+    if isinstance(name, str) and len(name) <= 200:
+        return name
+    return f"<{type(source).__name__}>"
+
+
+def load(source, color=True, schema=0, unit=14):
     """Load one STL file, ASCII or binary, and return its welded Mesh.
 
-    path    a str or os.PathLike naming the file (UTF-8 names only)
+    source  the file: a str or os.PathLike naming it (UTF-8 names only); or
+            its content: bytes, bytearray, memoryview or another object with
+            the buffer protocol, or a binary file object (readinto or read),
+            read from its position to its end
     color   read binary facet colours into styles (False: no colours)
     schema  colour convention of binary files: 0 RGB words with bit 15 clear
             and the COLOR= header; any other value BGR words with bit 15 set
@@ -145,19 +166,42 @@ def load(path, color=True, schema=0, unit=14):
 
     Raises FileNotFoundError, PermissionError or IsADirectoryError when the file
     cannot be read, OSError for other files that are not regular files,
-    ValueError("not an STL file: ...") when it is not STL. A readable STL file
-    without facets gives an empty Mesh. The interpreter lock is released while
-    the file loads.
+    ValueError("not an STL file: ...") when it is not STL, TypeError for a
+    source of another kind. A readable STL file without facets gives an empty
+    Mesh. Content reaches the plug-in through an anonymous in-memory file on
+    Linux (a temporary file elsewhere), so its Mesh has the arrays of the same
+    file loaded by name, while its ids name that file, not one of the user's.
+
+    The interpreter lock is released while the file loads, and Ctrl-C stops
+    the wait at once with KeyboardInterrupt: the abandoned load runs to its
+    end on a thread of its own and frees what it made.
     """
-    path = _utf8_path(path)
     for name, value in (("schema", schema), ("unit", unit)):
         if not -2**31 <= int(value) < 2**31:
             raise ValueError(f"{name} must fit in 32 bits, not {value}")
+    options = (bool(color), int(schema), int(unit))
+    if isinstance(source, (str, _os.PathLike)):
+        path = _utf8_path(source)
+        return _load(path, path, options, _handed_file.HandedFile(path, -1, False))
+    content = _handed_file.data_view(source)
+    if isinstance(source, _io.TextIOBase):
+        raise TypeError("load() takes a binary file object, not a text one: open the file "
+                        "with 'rb'")
+    if content is None and not _handed_file.is_file_object(source):
+        raise TypeError(f"load() takes a file name (str or os.PathLike), the file's content "
+                        f"(bytes, bytearray, memoryview) or a binary file object, not "
+                        f"{type(source).__name__}")
+    handed = _handed_file.hand_over(source if content is None else content)
+    return _load(handed.path, _source_name(source), options, handed)
+
+
+def _load(path, shown_name, options, handed):
     ids, unit_code, vertices, normals, faces, face_normals, face_colors, styles, no_mesh = (
-        _native.load(path, bool(color), int(schema), int(unit)))
+        _native.load(path, *options, descriptor=handed.descriptor,
+                     remove_when_done=handed.remove_when_done))
     if no_mesh is not None:
         cause, reason = no_mesh
         if cause != "no-facet":
-            raise _no_mesh_error(path, cause, reason)
+            raise _no_mesh_error(shown_name, cause, reason)
     return Mesh(Ids(*ids), unit_code, vertices, normals, faces, face_normals, face_colors,
                 _MappingProxyType(dict(styles)))

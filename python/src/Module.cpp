@@ -1,7 +1,8 @@
 // The native half of the orvex_stl package: one function that loads a file
-// through the producer with the interpreter lock released and hands the
-// arrays to numpy without copying them. orvex_stl/__init__.py turns its
-// result into a Mesh or the exception a Python user expects.
+// through the producer, interruptibly and with the interpreter lock released,
+// and hands the arrays to numpy without copying them. orvex_stl/__init__.py
+// turns its result into a Mesh or the exception a Python user expects.
+#include "python/src/InterruptibleLoad.h"
 #include "python/src/MeshArrays.h"
 #include "tools/diagnosis/NoMeshDiagnosis.h"
 
@@ -54,16 +55,14 @@ py::object OptionalText(std::optional<std::string> const& text) {
 // absent; face_colors is None without styles; styles is a list of
 // (id, (r, g, b, a)); no_mesh is None, or (cause, reason) when the file gave
 // no mesh.
+// descriptor and remove_when_done hand over a file made only for this load
+// (see HandedFile).
 py::tuple Load(std::string const& utf8Path, bool wantColor, std::int32_t colorSchema,
-               std::int32_t unitType) {
-  OrvexPython::MeshArrays arrays;
-  std::optional<OrvexDiagnosis::NoMeshDiagnosis> noMesh;
-  {
-    py::gil_scoped_release release;
-    arrays = OrvexPython::LoadMeshArrays(utf8Path, {wantColor, colorSchema, unitType});
-    if (!arrays.HasMesh())
-      noMesh = OrvexDiagnosis::DiagnoseNoMesh(utf8Path);
-  }
+               std::int32_t unitType, int descriptor, bool removeWhenDone) {
+  OrvexPython::LoadOutcome outcome = OrvexPython::LoadInterruptibly(
+      utf8Path, {wantColor, colorSchema, unitType}, {descriptor, removeWhenDone});
+  OrvexPython::MeshArrays& arrays = outcome.arrays;
+  std::optional<OrvexDiagnosis::NoMeshDiagnosis> const& noMesh = outcome.noMesh;
 
   py::tuple ids = py::make_tuple(arrays.rootId, arrays.fileId, OptionalText(arrays.partId),
                                  OptionalText(arrays.meshId));
@@ -91,5 +90,6 @@ py::tuple Load(std::string const& utf8Path, bool wantColor, std::int32_t colorSc
 PYBIND11_MODULE(_native, module) {
   module.doc() = "Loads STL files through the orvex_stl_producer plug-in; use orvex_stl.load.";
   module.def("load", &Load, py::arg("path"), py::arg("color"), py::arg("schema"), py::arg("unit"),
+             py::arg("descriptor") = -1, py::arg("remove_when_done") = false,
              "Loads one file; see orvex_stl.load for the public form.");
 }

@@ -62,13 +62,24 @@ def test_arrays_are_read_only_made_once_and_outlive_the_mesh(examples_dir):
         np.testing.assert_array_equal(kept[name], copies[name])
 
 
+class _BytesName:
+    """An os.PathLike that gives its name as bytes (a bytes object itself is
+    the file's content to load)."""
+
+    def __init__(self, name):
+        self._name = name
+
+    def __fspath__(self):
+        return self._name
+
+
 def test_path_forms_and_non_ascii_names(examples_dir, tmp_path):
     expected = orvex_stl.load(str(examples_dir / "colored-box.stl"))
     folder = tmp_path / "dössier 立方体"
     folder.mkdir()
     target = folder / "bóx ü 🙂.stl"
     shutil.copyfile(examples_dir / "colored-box.stl", target)
-    for path in (target, str(target), os.fsencode(target)):
+    for path in (target, str(target), _BytesName(os.fsencode(target))):
         mesh = orvex_stl.load(path)
         np.testing.assert_array_equal(mesh.vertices, expected.vertices)
         np.testing.assert_array_equal(mesh.faces, expected.faces)
@@ -152,7 +163,7 @@ def test_stl_file_without_facets_gives_an_empty_mesh(tmp_path, content):
 
 
 @pytest.mark.parametrize("path, message", [
-    (b"bad-\xff.stl", "not valid UTF-8"),
+    (_BytesName(b"bad-\xff.stl"), "not valid UTF-8"),
     ("bad-\udcff.stl", "not valid UTF-8"),  # the str os.fsdecode makes of that name
     ("nul\0.stl", "null character"),
 ])
