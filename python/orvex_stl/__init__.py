@@ -43,7 +43,7 @@ except ImportError as error:
         f"needs numpy and the Python headers there).") from error
 
 from ._version import __version__  # noqa: E402  (the project's version, from CMake)
-from . import _handed_file  # noqa: E402
+from . import _bridges, _handed_file  # noqa: E402
 
 __all__ = ["load", "Mesh", "Ids"]
 
@@ -70,7 +70,7 @@ class Mesh:
     unit          the length unit code the mesh reports (14: millimetre), or None
 
     The arrays are read-only, made once at load time, and stay valid on their
-    own after the Mesh is gone.
+    own after the Mesh is gone. A Mesh pickles as its arrays.
     """
 
     __slots__ = ("_ids", "_unit", "_vertices", "_normals", "_faces", "_face_normals",
@@ -95,10 +95,37 @@ class Mesh:
     face_colors = property(lambda self: self._face_colors)
     styles = property(lambda self: self._styles)
 
+    def to_open3d(self):
+        """An open3d.geometry.TriangleMesh with the file's facet normals as
+        triangle normals and, when the faces have colours, those as vertex
+        colours (RGB; a vertex shared by faces of different colours is split
+        into one per colour). Imports open3d only now."""
+        return _bridges.to_open3d(self)
+
+    def to_meshio(self):
+        """A meshio.Mesh of triangles; the face colours, when there are any,
+        are its cell data "face_colors" ((P, 4) uint8 RGBA). Imports meshio
+        only now."""
+        return _bridges.to_meshio(self)
+
+    def __reduce__(self):
+        return (_restore_mesh, (tuple(self._ids), self._unit, self._vertices, self._normals,
+                                self._faces, self._face_normals, self._face_colors,
+                                dict(self._styles)))
+
     def __repr__(self):
         colours = "no colours" if self._face_colors is None else f"{len(self._styles)} styles"
         return (f"<orvex_stl.Mesh {self._ids.file!r}: {len(self._vertices)} vertices, "
                 f"{len(self._normals)} normals, {len(self._faces)} faces, {colours}>")
+
+
+def _restore_mesh(ids, unit, vertices, normals, faces, face_normals, face_colors, styles):
+    """A pickled Mesh back, its arrays read-only again."""
+    for array in (vertices, normals, faces, face_normals, face_colors):
+        if array is not None:
+            array.setflags(write=False)
+    return Mesh(Ids(*ids), unit, vertices, normals, faces, face_normals, face_colors,
+                _MappingProxyType(dict(styles)))
 
 
 def _shown(path):
