@@ -210,10 +210,10 @@ def load(source, color=True, schema=0, unit=14):
     if isinstance(source, (str, _os.PathLike)):
         path = _utf8_path(source)
         return _load(path, path, options, _handed_file.HandedFile(path, -1, False))
-    content = _handed_file.data_view(source)
     if isinstance(source, _io.TextIOBase):
         raise TypeError("load() takes a binary file object, not a text one: open the file "
                         "with 'rb'")
+    content = _handed_file.data_view(source)
     if content is None and not _handed_file.is_file_object(source):
         raise TypeError(f"load() takes a file name (str or os.PathLike), the file's content "
                         f"(bytes, bytearray, memoryview) or a binary file object, not "
