@@ -42,7 +42,7 @@ except ImportError as error:
         f"it was built for, or rebuild it with -DPython_EXECUTABLE={_sys.executable} (which "
         f"needs numpy and the Python headers there).") from error
 
-from ._version import __version__  # noqa: E402  (the project's version, from CMake)
+from ._version import __version__  # noqa: E402,F401  (the project's version, from CMake)
 from . import _bridges, _handed_file  # noqa: E402
 
 __all__ = ["load", "Mesh", "Ids"]

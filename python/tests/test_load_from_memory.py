@@ -6,7 +6,6 @@ Ctrl-C stops a long load at once."""
 import io
 import os
 import pathlib
-import signal
 import struct
 import subprocess
 import sys
