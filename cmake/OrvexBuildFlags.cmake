@@ -27,6 +27,14 @@ if(ORVEX_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# assert checks the internal protocols of the reader and the model in the
+# builds the tests and fuzz targets run (Debug, RelWithDebInfo), where CMake
+# would otherwise define NDEBUG for RelWithDebInfo; Release, the build that
+# is shipped and benchmarked, keeps NDEBUG.
+if(ORVEX_ASSERTIONS)
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-UNDEBUG>)
+endif()
+
 # The ASCII number grammar rounds after every multiply and add; a fused
 # multiply-add would change results, so contraction is off everywhere.
 add_compile_options(-ffp-contract=off)
