@@ -1,6 +1,7 @@
 #include "model/WeldFacets.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace Orvex::Stl {
@@ -17,6 +18,7 @@ WeldFacets::WeldFacets(std::vector<FacetRun> runs) : runs_(std::move(runs)) {
 }
 
 const float* WeldFacets::FacetStart(std::size_t facet) const {
+  assert(facet < facetCount_);
   std::size_t run = 0;
   if (runs_.size() > 1) // a binary file is one run
     run = static_cast<std::size_t>(std::upper_bound(runStarts_.begin(), runStarts_.end(), facet) -
@@ -27,8 +29,10 @@ const float* WeldFacets::FacetStart(std::size_t facet) const {
 WeldFacets WeldFacets::FromChunks(FacetChunkList const& chunks) {
   std::vector<FacetRun> runs;
   runs.reserve(chunks.size());
-  for (FacetChunk const& chunk : chunks)
+  for (FacetChunk const& chunk : chunks) {
+    assert(chunk->size() % kFloatsPerFacet == 0); // a chunk holds whole facets
     runs.push_back(FacetRun{chunk->data(), chunk->size() / kFloatsPerFacet});
+  }
   return WeldFacets(std::move(runs));
 }
 

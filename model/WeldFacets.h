@@ -29,7 +29,6 @@ public:
   static WeldFacets FromStarts(std::vector<const float*> const& facetStarts);
 
   std::size_t FacetCount() const { return facetCount_; }
-  std::vector<FacetRun> const& Runs() const { return runs_; }
   // The first float of facet number facet (< FacetCount()).
   const float* FacetStart(std::size_t facet) const;
 

@@ -2,6 +2,7 @@
 
 #include "model/WeldKeyImage.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -42,9 +43,12 @@ public:
     return true;
   }
 
-  // The group of the last key taken (groups are numbered from 0).
-  std::uint32_t CurrentGroup() const { return groupCount_ - 1; }
-  std::uint32_t GroupCount() const { return groupCount_; }
+  // The group of the last key taken (groups are numbered from 0); a key must
+  // have been taken.
+  std::uint32_t CurrentGroup() const {
+    assert(groupCount_ != 0);
+    return groupCount_ - 1;
+  }
 
 private:
   std::uint32_t groupCount_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -12,14 +13,22 @@ namespace Orvex::Stl {
 // are keys the order cannot tell apart.
 constexpr std::uint32_t kNanImage = 0xffffffffu;
 
+// Bits of an image, as of the float it comes from.
+constexpr unsigned kImageBits = 32;
+
+// The sign bit of a float, and the bits of +infinity: a magnitude above
+// them is a NaN.
+constexpr std::uint32_t kFloatSignBit = 0x80000000u;
+constexpr std::uint32_t kFloatInfinityBits = 0x7f800000u;
+
 inline std::uint32_t OrderImage(float value) {
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  if ((bits & 0x7fffffffu) > 0x7f800000u)
+  if ((bits & ~kFloatSignBit) > kFloatInfinityBits)
     return kNanImage;
-  if (bits == 0x80000000u)
+  if (bits == kFloatSignBit)
     bits = 0; // negative zero
-  return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+  return (bits & kFloatSignBit) ? ~bits : (bits | kFloatSignBit);
 }
 
 // The float whose image this is: +0 for zero, a quiet NaN for kNanImage.
@@ -27,7 +36,7 @@ inline std::uint32_t OrderImage(float value) {
 // same image (the sign of a zero and a NaN's payload never change |a - b|
 // against the tolerance).
 inline float ImageValue(std::uint32_t image) {
-  std::uint32_t const bits = (image & 0x80000000u) ? (image & 0x7fffffffu) : ~image;
+  std::uint32_t const bits = (image & kFloatSignBit) ? (image & ~kFloatSignBit) : ~image;
   float value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
@@ -54,6 +63,16 @@ inline bool ImageSlotLess(KeyImage const& a, KeyImage const& b) {
   if (a.z != b.z)
     return a.z < b.z;
   return a.slot < b.slot;
+}
+
+// True when the slots of keys [0, count) ascend strictly, as the weld hands
+// a partition's keys on: the order then breaks ties between equal images
+// in key order.
+inline bool SlotsAscend(KeyImage const* keys, std::size_t count) {
+  for (std::size_t i = 1; i < count; ++i)
+    if (keys[i].slot <= keys[i - 1].slot)
+      return false;
+  return true;
 }
 
 } // namespace Orvex::Stl
