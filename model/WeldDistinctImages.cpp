@@ -3,6 +3,7 @@
 #include "model/PrefetchLine.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace Orvex::Stl {
 namespace {
@@ -13,11 +14,25 @@ constexpr std::uint32_t kEmpty = 0xffffffffu;
 // cache lines.
 constexpr std::size_t kKeysAhead = 32;
 
+// The table holds at least this many slots, and at least this many slots
+// per key, so that it stays at most half full and a probe ends soon.
+constexpr std::size_t kMinTableSlots = 16;
+constexpr std::size_t kSlotsPerKey = 2;
+
+// Odd 64-bit multipliers with well-mixed bits (2^64 over the golden ratio,
+// then constants of well-known 64-bit hashes): each coordinate spreads over
+// the whole word, and the last multiply folds the high half into the 32 bits
+// kept.
+constexpr std::uint64_t kMixX = 0x9e3779b97f4a7c15ull;
+constexpr std::uint64_t kMixY = 0xc2b2ae3d27d4eb4full;
+constexpr std::uint64_t kMixZ = 0x165667b19e3779f9ull;
+constexpr std::uint64_t kMixFinal = 0xff51afd7ed558ccdull;
+
 std::uint32_t HashImage(KeyImage const& key) {
-  std::uint64_t h = key.x * 0x9e3779b97f4a7c15ull;
-  h ^= key.y * 0xc2b2ae3d27d4eb4full;
-  h ^= key.z * 0x165667b19e3779f9ull;
-  return static_cast<std::uint32_t>((h ^ (h >> 32)) * 0xff51afd7ed558ccdull >> 32);
+  std::uint64_t h = key.x * kMixX;
+  h ^= key.y * kMixY;
+  h ^= key.z * kMixZ;
+  return static_cast<std::uint32_t>((h ^ (h >> 32)) * kMixFinal >> 32);
 }
 
 } // namespace
@@ -25,8 +40,9 @@ std::uint32_t HashImage(KeyImage const& key) {
 std::size_t WeldDistinctImages::Collapse(KeyImage const* keys, std::size_t count,
                                          KeyImage* distinct, std::uint32_t* firstSlots,
                                          std::uint32_t* distinctOf) {
-  std::size_t capacity = 16;
-  while (capacity < 2 * count)
+  assert(SlotsAscend(keys, count)); // an image's first key is its least
+  std::size_t capacity = kMinTableSlots;
+  while (capacity < kSlotsPerKey * count)
     capacity *= 2;
   table_.assign(capacity, kEmpty);
   std::size_t const mask = capacity - 1;

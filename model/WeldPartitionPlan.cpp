@@ -1,6 +1,7 @@
 #include "model/WeldPartitionPlan.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Orvex::Stl {
 
@@ -38,13 +39,27 @@ WeldPartitionPlan::WeldPartitionPlan(std::vector<std::uint32_t>& bucketCounts,
   largestRound_ = std::max(largestRound_, roundSize);
 }
 
+namespace {
+
+// About this many keys per bucket (2^4 = 16) on an even spread.
+constexpr unsigned kKeysPerBucketBits = 4;
+
+// At least 2^4 buckets, however few the keys.
+constexpr unsigned kMinBucketBits = 4;
+
+// At most 2^18 buckets: the table (1 MiB) is looked up at random for every
+// key in every pass and stays in the L2 cache.
+constexpr unsigned kMaxBucketBits = 18;
+
+} // namespace
+
 unsigned WeldBucketBits(std::size_t keyCount) {
-  unsigned bits = 0;
-  while (bits < 64 && (keyCount >> bits) != 0)
+  unsigned bits = 0; // the bit width of keyCount
+  while (bits < std::numeric_limits<std::size_t>::digits && (keyCount >> bits) != 0)
     ++bits;
-  // At most 2^18 buckets: the table (1 MiB) is looked up at random for every
-  // key in every pass and stays in the L2 cache.
-  return std::min(18u, std::max(4u, bits > 4 ? bits - 4 : 4u));
+  return std::min(kMaxBucketBits,
+                  std::max(kMinBucketBits,
+                           bits > kKeysPerBucketBits ? bits - kKeysPerBucketBits : kMinBucketBits));
 }
 
 } // namespace Orvex::Stl

@@ -1,18 +1,24 @@
 #include "model/WeldPartitionSort.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstddef>
 #include <utility>
 
 namespace Orvex::Stl {
 namespace {
 
-// Radix digits are at most 11 bits wide, so a histogram has at most 2048
-// entries and three digits cover a 32-bit image.
-constexpr unsigned kMaxDigitBits = 11;
-
 // Runs of equal x up to this size are ordered by a comparison sort; the
 // radix passes' fixed cost outweighs it below.
 constexpr std::size_t kRunRadixThreshold = 1024;
+
+// Runs of equal x up to this size are ordered by insertion, which beats
+// std::sort's set-up on so few keys.
+constexpr std::ptrdiff_t kInsertionSortKeys = 16;
+
+// Partitions up to this size are ordered by a comparison sort alone: the
+// radix passes' histograms cost more than they save on so few keys.
+constexpr std::size_t kComparisonSortKeys = 64;
 
 // Stable scatter of keys [0, count) into out by the digit at shift of one
 // member; histogram holds that digit's radix counts and is consumed.
@@ -46,7 +52,7 @@ void CountDigits(KeyImage const* keys, std::size_t count, unsigned width,
 
 // LSD passes over one member, between keys and scratch. Only the bits in
 // which the keys differ are sorted on (a partition's keys share the high
-// bits of x), in as few digits as fit kMaxDigitBits, each as narrow as that
+// bits of x), in as few digits as fit kPartitionSortDigitBits, each as narrow as that
 // allows: small histograms are cheap to clear and sum for a few thousand
 // keys. A digit that is the same for every key costs no pass. Returns
 // whichever of the two holds the result.
@@ -60,10 +66,11 @@ KeyImage* SortByWord(KeyImage* keys, KeyImage* scratch, std::size_t count,
   if (differing == 0)
     return keys;
   unsigned bits = 0;
-  while (bits < 32 && (differing >> bits) != 0)
+  while (bits < kImageBits && (differing >> bits) != 0)
     ++bits;
-  unsigned const digits = (bits + kMaxDigitBits - 1) / kMaxDigitBits;
+  unsigned const digits = (bits + kPartitionSortDigitBits - 1) / kPartitionSortDigitBits;
   unsigned const width = (bits + digits - 1) / digits;
+  static_assert(kPartitionSortDigits == 3, "one to three digits are counted below");
   if (digits == 1)
     CountDigits<kWord, 1>(keys, count, width, histograms);
   else if (digits == 2)
@@ -100,7 +107,7 @@ void SortShortRun(KeyImage* begin, KeyImage* end) {
     ++key;
   if (key == end)
     return;
-  if (end - begin <= 16) {
+  if (end - begin <= kInsertionSortKeys) {
     for (KeyImage* next = begin + 1; next != end; ++next) {
       KeyImage const moving = *next;
       KeyImage* hole = next;
@@ -117,7 +124,8 @@ void SortShortRun(KeyImage* begin, KeyImage* end) {
 
 KeyImage* SortPartition(KeyImage* keys, KeyImage* scratch, std::size_t count,
                         std::uint32_t* histograms) {
-  if (count <= 64) {
+  assert(SlotsAscend(keys, count));
+  if (count <= kComparisonSortKeys) {
     std::sort(keys, keys + count,
               [](KeyImage const& a, KeyImage const& b) { return ImageSlotLess(a, b); });
     return keys;

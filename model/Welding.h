@@ -14,10 +14,15 @@ namespace Orvex::Stl {
 // plain float comparisons.
 bool PointLess(const float* a, const float* b);
 
+// Keys per partition by default: 16384 keys of 16 bytes and the sort's
+// second buffer, 512 KiB, stay in a core's L2 cache while the partition is
+// sorted and walked.
+constexpr std::size_t kWeldPartitionKeys = 16384;
+
 // How a weld cuts its work; results never depend on it.
 struct WeldLayout {
   // Keys per partition, sorted in the cache.
-  std::size_t partitionKeys = 16384;
+  std::size_t partitionKeys = kWeldPartitionKeys;
   // Keys per round of scatter and gather (its buffer holds 16 bytes a key);
   // 0 for one key per facet: the normals in one round, the corners in three.
   std::size_t roundKeys = 0;
