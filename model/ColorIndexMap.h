@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,9 +23,12 @@ public:
     return true;
   }
 
-  // Stores position for a colour not yet present; position is below 2^32 - 1.
+  // Stores position for a colour not yet present; position is below 2^32 - 1
+  // (position + 1 must not wrap to the empty slot's 0).
   void Insert(std::uint32_t packedColor, std::uint32_t position) {
-    if ((count_ + 1) * 2 > slots_.size())
+    assert(position != UINT32_MAX);
+    assert(slots_[SlotOf(packedColor)] == 0);
+    if ((count_ + 1) * kSlotsPerColor > slots_.size())
       Grow();
     slots_[SlotOf(packedColor)] = Encode(packedColor, position);
     ++count_;
@@ -32,6 +36,15 @@ public:
 
 private:
   static constexpr std::size_t kInitialSlots = 1024;
+
+  // The table stays at most half full, so that a probe ends soon.
+  static constexpr std::size_t kSlotsPerColor = 2;
+
+  // A slot comes from the top 24 bits of the colour times 2^64 over the
+  // golden ratio, the best-mixed bits of the product: far more slots than
+  // the colours of 15-bit words need.
+  static constexpr std::uint64_t kGoldenRatioMix = 0x9e3779b97f4a7c15ull;
+  static constexpr unsigned kSlotShift = 40;
 
   static std::uint64_t Encode(std::uint32_t packedColor, std::uint32_t position) {
     return (static_cast<std::uint64_t>(packedColor) << 32) |
@@ -41,7 +54,7 @@ private:
   // The slot holding packedColor, or the empty slot where it belongs.
   std::size_t SlotOf(std::uint32_t packedColor) const {
     std::size_t mask = slots_.size() - 1;
-    std::size_t i = static_cast<std::size_t>((packedColor * 0x9e3779b97f4a7c15ull) >> 40) & mask;
+    std::size_t i = static_cast<std::size_t>((packedColor * kGoldenRatioMix) >> kSlotShift) & mask;
     while (slots_[i] != 0 && static_cast<std::uint32_t>(slots_[i] >> 32) != packedColor)
       i = (i + 1) & mask;
     return i;

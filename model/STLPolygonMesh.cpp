@@ -4,6 +4,8 @@
 
 #include <orvex/Exception.h>
 
+#include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace Orvex::Stl {
@@ -27,6 +29,14 @@ void PrefetchAhead(std::vector<const float*> const& points, std::uint32_t index)
     PrefetchLine(points[index + kPointsAhead]);
 }
 
+// Every index names an entry of a list of count entries: a host reads the
+// list through them.
+[[maybe_unused]] bool EveryIndexBelow(std::vector<std::uint32_t> const& indices,
+                                      std::size_t count) {
+  return std::all_of(indices.begin(), indices.end(),
+                     [&](std::uint32_t index) { return index < count; });
+}
+
 } // namespace
 
 STLPolygonMesh::STLPolygonMesh(UTF8String id, UnitTypeEnum unit, std::vector<const float*> normals,
@@ -39,7 +49,10 @@ STLPolygonMesh::STLPolygonMesh(UTF8String id, UnitTypeEnum unit, std::vector<con
       normals_(std::move(normals)), vertices_(std::move(vertices)),
       vertexIndices_(std::move(vertexIndices)), normalIndices_(std::move(normalIndices)),
       polygonCount_(polygonCount), facetColors_(std::move(facetColors)), colorMode_(colorMode),
-      styleSets_(new IdSetSet) {}
+      styleSets_(new IdSetSet) {
+  assert(EveryIndexBelow(vertexIndices_, vertices_.size()));
+  assert(EveryIndexBelow(normalIndices_, normals_.size()));
+}
 
 STLPolygonMesh::~STLPolygonMesh() = default;
 

@@ -3,6 +3,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,7 @@ public:
 
   // Adds the word of a facet above every facet held.
   void Add(std::uint32_t facetIndex, std::uint16_t word) {
+    assert(IsAboveHeld(facetIndex));
     if (listed_.empty()) {
       if (runCount_ == 0) {
         runFirstFacet_ = facetIndex;
@@ -75,6 +77,12 @@ public:
   }
 
 private:
+  [[maybe_unused]] bool IsAboveHeld(std::uint32_t facetIndex) const {
+    if (!listed_.empty())
+      return facetIndex > listed_.back().facetIndex;
+    return runCount_ == 0 || facetIndex >= runFirstFacet_ + runCount_;
+  }
+
   void ListRun() {
     listed_.reserve(std::max<std::size_t>(runCount_ + 1, mostWords_));
     for (std::uint32_t i = 0; i < runCount_; ++i)

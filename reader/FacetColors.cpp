@@ -8,21 +8,30 @@ namespace Orvex::Stl {
 
 namespace {
 
+// A colour word holds three 5-bit channels, lowest first.
+constexpr unsigned kChannelBits = 5;
+constexpr std::uint16_t kChannelMask = (1u << kChannelBits) - 1;
+
 // floor(c * 255 / 31) for each 5-bit channel value c.
-constexpr std::array<std::uint8_t, 32> kChannelLevels = {
+constexpr std::array<std::uint8_t, kChannelMask + 1> kChannelLevels = {
     0,   8,   16,  24,  32,  41,  49,  57,  65,  74,  82,  90,  98,  106, 115, 123,
     131, 139, 148, 156, 164, 172, 180, 189, 197, 205, 213, 222, 230, 238, 246, 255};
 
+// A uniform colour from the words is opaque.
+constexpr std::uint8_t kOpaqueAlpha = 255;
+
+// The colour header: the tag, then red, green, blue and alpha, a byte each.
 constexpr char kColorTag[] = "COLOR=";
 constexpr std::size_t kColorTagBytes = sizeof kColorTag - 1;
-constexpr std::size_t kColorHeaderBytes = kColorTagBytes + 4;
+constexpr std::size_t kColorBytes = 4;
+constexpr std::size_t kColorHeaderBytes = kColorTagBytes + kColorBytes;
 
 } // namespace
 
 ColorChannels DecodeColorWord(std::uint16_t word, bool schemaFlag) {
-  std::uint8_t const low = kChannelLevels[word & 0x1f];
-  std::uint8_t const middle = kChannelLevels[(word >> 5) & 0x1f];
-  std::uint8_t const high = kChannelLevels[(word >> 10) & 0x1f];
+  std::uint8_t const low = kChannelLevels[word & kChannelMask];
+  std::uint8_t const middle = kChannelLevels[(word >> kChannelBits) & kChannelMask];
+  std::uint8_t const high = kChannelLevels[(word >> (2 * kChannelBits)) & kChannelMask];
   if (schemaFlag)
     return ColorChannels{low, middle, high};
   return ColorChannels{high, middle, low};
@@ -104,7 +113,7 @@ void DecodeFacetColors(std::vector<Color>& facetColors, bool schemaFlag, ColorMo
   if (facetCount != 0 && UniformColorWord(facetCount, colorWords, uniformWord)) {
     ClearColorWords(colorWords);
     ColorChannels const channels = DecodeColorWord(uniformWord, schemaFlag);
-    facetColors.push_back(Color(channels.red, channels.green, channels.blue, 255));
+    facetColors.push_back(Color(channels.red, channels.green, channels.blue, kOpaqueAlpha));
     colorMode = ColorMode::UniformColor;
     return;
   }

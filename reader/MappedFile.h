@@ -56,7 +56,6 @@ public:
 
   // Bytes per window; set before the first MapWindow.
   void SetWindowSize(std::uint64_t windowBytes) { windowSize_ = windowBytes; }
-  std::uint64_t WindowSize() const { return windowSize_; }
 
   std::uint64_t FileSize() const { return fileSize_; }
 

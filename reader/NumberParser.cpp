@@ -17,6 +17,22 @@ constexpr double kFloatOverflowThreshold = 0x1.ffffffp127;
 // Digits that an integer mantissa holds exactly in a double at every step.
 constexpr int kExactDigits = 15;
 
+// The cut-off of the decimal exponent: the range of a double's binary
+// exponent (-1021 to 1024), applied to the decimal one.
+constexpr std::int64_t kLowestDecimalExponent = std::numeric_limits<double>::min_exponent;
+constexpr std::int64_t kHighestDecimalExponent = std::numeric_limits<double>::max_exponent;
+
+// Powers 10^(2^k) for k below this: enough for any exponent within the
+// cut-off.
+constexpr unsigned kPowerCount = 11;
+static_assert((std::int64_t(1) << kPowerCount) > -kLowestDecimalExponent &&
+                  (std::int64_t(1) << kPowerCount) > kHighestDecimalExponent,
+              "the powers cover every exponent within the cut-off");
+
+// Only a power below this is squared: its square stays finite (1e154 squared
+// is below the largest double, about 1.8e308), as a constant expression must.
+constexpr double kSquaringLimit = 1e154;
+
 inline bool IsDigit(std::uint8_t c) { return static_cast<unsigned>(c - '0') < 10u; }
 
 inline bool IsDelimiter(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -34,13 +50,13 @@ inline float ToNearestFloat(double value) {
 // 10^(2^k) as the binary powering forms it, each square rounded to double:
 // the same constants, in the same order, as squaring 10 again per bit.
 struct PowersOfTen {
-  double values[11]; // enough for a decimal exponent of magnitude up to 2047
+  double values[kPowerCount];
   constexpr PowersOfTen() : values() {
     double power = 10.0;
     for (double& value : values) {
       value = power;
       // 10^512 and above overflow to infinity, as the squaring gives them.
-      power = power < 1e154 ? power * power : std::numeric_limits<double>::infinity();
+      power = power < kSquaringLimit ? power * power : std::numeric_limits<double>::infinity();
     }
   }
 };
@@ -124,7 +140,7 @@ inline DecimalNumber ScanPrefix(const std::uint8_t* p, const std::uint8_t* const
 
   std::int64_t decimalExponent =
       (isExponentNegative ? -static_cast<std::int64_t>(exponent) : exponent) - fractionDigits;
-  if (decimalExponent < -1021 || decimalExponent > 1024)
+  if (decimalExponent < kLowestDecimalExponent || decimalExponent > kHighestDecimalExponent)
     return DecimalNumber{0.0, 0, isNegative, true, kCutOffValue};
   return DecimalNumber{mantissa, static_cast<std::int32_t>(decimalExponent), isNegative, false,
                        0.0f};
