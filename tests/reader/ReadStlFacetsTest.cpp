@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -239,15 +243,51 @@ TEST(ReadStlFacets, EveryTruncatedLengthOfABinaryFile) {
 }
 
 TEST(ReadStlFacets, AppendsToTheCallersLists) {
-  TempFile file(OrvexTest::AsciiStl(NumberedFacets(4)));
-  OrvexTest::ReadResult result;
-  result.facetCount = 0;
-  ASSERT_TRUE(Orvex::Stl::ReadStlFacets(Orvex::UTF16String(file.WidePath()), result.header,
-                                        result.facets, result.facetCount, result.colorWords, true,
-                                        true, Orvex::Stl::DefaultWindowSize()));
-  EXPECT_EQ(result.facetCount, 4u);
-  EXPECT_TRUE(result.header.headerText.empty()); // ASCII keeps no header bytes
-  EXPECT_EQ(result.header.declaredFacetCount, 0u);
+  // The lists already hold what an earlier read gave: a read that replaced
+  // them instead of appending would lose it.
+  std::vector<TestFacet> const facets = NumberedFacets(4);
+  using Words = std::vector<std::pair<std::uint32_t, std::uint16_t>>;
+  struct Row {
+    const char* format;
+    std::string bytes;
+    bool keepsHeaderText;
+    std::uint32_t declaredFacetCount;
+    Words readWords; // schema 0 keeps the words with bit 15 clear
+  };
+  Row const rows[] = {
+      {"ASCII", OrvexTest::AsciiStl(facets), false, 0, {}},
+      {"binary", OrvexTest::BinaryStl(facets), true, 4, {{1, 1}, {2, 2}}},
+  };
+  std::vector<float> const earlierFloats(Orvex::Stl::kFloatsPerFacet, 99.0f);
+  for (Row const& row : rows) {
+    SCOPED_TRACE(row.format);
+    TempFile file(row.bytes);
+    ReadResult result;
+    auto const earlierFacets = boost::make_shared<std::vector<float>>(earlierFloats);
+    auto const earlierWords = boost::make_shared<Orvex::Stl::KeptColorWords>();
+    earlierWords->Add(0, 0x1234);
+    result.facets.push_back(earlierFacets);
+    result.colorWords.push_back(earlierWords);
+    result.facetCount = 7;
+    ASSERT_TRUE(Orvex::Stl::ReadStlFacets(Orvex::UTF16String(file.WidePath()), result.header,
+                                          result.facets, result.facetCount, result.colorWords, true,
+                                          true, Orvex::Stl::DefaultWindowSize()));
+    EXPECT_EQ(result.facetCount, 7u + facets.size());
+    EXPECT_EQ(result.facets.front(), earlierFacets);
+    std::vector<float> expectedFloats = earlierFloats;
+    for (float value : FloatsOf(facets))
+      expectedFloats.push_back(value);
+    EXPECT_TRUE(OrvexTest::SameBits(result.Floats(), expectedFloats));
+    EXPECT_EQ(result.colorWords.front(), earlierWords);
+    Words expectedWords = {{0, 0x1234}};
+    expectedWords.insert(expectedWords.end(), row.readWords.begin(), row.readWords.end());
+    Words words;
+    for (Orvex::Stl::FacetColorWord const& word : result.Words())
+      words.emplace_back(word.facetIndex, word.word);
+    EXPECT_EQ(words, expectedWords);
+    EXPECT_EQ(result.header.headerText.empty(), !row.keepsHeaderText);
+    EXPECT_EQ(result.header.declaredFacetCount, row.declaredFacetCount);
+  }
 }
 
 } // namespace
