@@ -19,6 +19,9 @@ Point3d Widen(const float* triple) {
   return point;
 }
 
+// Every polygon is a facet's triangle.
+constexpr std::uint32_t kCornersPerPolygon = 3;
+
 // The welded lists are in coordinate order, so consecutive entries point to
 // facets far apart; a host reads them in index order, so the triple a few
 // calls ahead is fetched now.
@@ -90,12 +93,12 @@ std::uint32_t STLPolygonMesh::PolygonCount() const {
 }
 
 Polygon STLPolygonMesh::PolygonAt(std::uint32_t index) const {
-  Polygon polygon(3);
+  Polygon polygon(kCornersPerPolygon);
   // Positions in 64 bits: a large index must not wrap into a valid position.
-  std::size_t first = 3 * static_cast<std::size_t>(index);
-  std::uint32_t vertexIndices[3];
-  std::uint32_t normalIndices[3];
-  for (std::size_t corner = 0; corner < 3; ++corner) {
+  std::size_t first = kCornersPerPolygon * static_cast<std::size_t>(index);
+  std::uint32_t vertexIndices[kCornersPerPolygon];
+  std::uint32_t normalIndices[kCornersPerPolygon];
+  for (std::size_t corner = 0; corner < kCornersPerPolygon; ++corner) {
     vertexIndices[corner] = vertexIndices_.at(first + corner);
     normalIndices[corner] = normalIndices_.at(index);
   }
