@@ -135,6 +135,7 @@ IsValueSpecifiedEnum STLPolygonMesh::DisplayLengthUnit(UnitTypeEnum& unit) const
 
 void STLPolygonMesh::SetPolygonStyles(IdSetSet styleSets,
                                       std::vector<std::uint32_t> polygonStyleIndices) {
+  assert(EveryIndexBelow(polygonStyleIndices, styleSets.Size()));
   *styleSets_ = std::move(styleSets);
   polygonStyleIndices_ = std::move(polygonStyleIndices);
 }
