@@ -174,6 +174,7 @@ template <class Slots> struct SortedPartition {
 
 // Every key its own slot, its position in the partition.
 struct KeptSlots {
+  static constexpr bool kSlotIsPosition = true;
   std::uint32_t const* keyNumbers; // by position
   std::uint32_t SlotOf(std::size_t position) const { return static_cast<std::uint32_t>(position); }
   std::uint32_t KeyNumberOf(std::size_t position) const { return keyNumbers[position]; }
@@ -181,6 +182,7 @@ struct KeptSlots {
 
 // One slot per distinct image.
 struct DistinctSlots {
+  static constexpr bool kSlotIsPosition = false;
   KeyImage const* keys;          // the scattered keys, key numbers as slots
   std::uint32_t const* distinct; // by position: the key's distinct number
   std::uint32_t SlotOf(std::size_t position) const { return distinct[position]; }
@@ -239,12 +241,15 @@ void WriteGroupsBack(SortedPartition<Slots> partition, std::size_t size, bool di
                      std::uint32_t* groups, std::uint32_t* indices) {
   Slots const slots = partition.slots;
   std::uint32_t const* const slotGroups = partition.slotGroups;
-  if (direct)
+  if (direct) {
     for (std::size_t i = 0; i < size; ++i)
       indices[slots.KeyNumberOf(i)] = slotGroups[slots.SlotOf(i)];
-  else
+  } else if constexpr (Slots::kSlotIsPosition) {
+    std::copy(slotGroups, slotGroups + size, groups); // in one block
+  } else {
     for (std::size_t i = 0; i < size; ++i)
       groups[i] = slotGroups[slots.SlotOf(i)];
+  }
 }
 
 // Reserves the unique list before a round: room for every group of this
