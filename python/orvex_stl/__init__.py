@@ -161,7 +161,7 @@ def _no_mesh_error(path, cause, reason):
         return PermissionError(_errno.EACCES, reason, path)
     if cause == "directory":
         return IsADirectoryError(_errno.EISDIR, reason, path)
-    if cause in ("not-regular-file", "os-error"):
+    if cause in ("not-regular-file", "os-error", "changed-while-read"):
         return OSError(f"{reason}: {_shown(path)}")
     if cause == "empty":
         return ValueError(f"not an STL file: {reason}: {_shown(path)}")
@@ -194,8 +194,9 @@ def load(source, color=True, schema=0, unit=14):
     Raises FileNotFoundError, PermissionError or IsADirectoryError when the file
     cannot be read, OSError for other files that are not regular files,
     ValueError("not an STL file: ...") when it is not STL, TypeError for a
-    source of another kind. A readable STL file without facets gives an empty
-    Mesh. Content reaches the plug-in through an anonymous in-memory file on
+    source of another kind, OSError("the file changed while it was read: ...")
+    when another process cut the file short during the load (the interpreter
+    goes on). A readable STL file without facets gives an empty Mesh. Content reaches the plug-in through an anonymous in-memory file on
     Linux (a temporary file elsewhere), so its Mesh has the arrays of the same
     file loaded by name, while its ids name that file, not one of the user's.
 

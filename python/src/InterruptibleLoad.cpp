@@ -1,5 +1,7 @@
 #include "python/src/InterruptibleLoad.h"
 
+#include "tools/host/TruncatedMappingGuard.h"
+
 #include <pybind11/pybind11.h>
 
 #include <chrono>
@@ -67,9 +69,13 @@ void RunLoad(std::string const& utf8Path, LoadSettings const& settings, SharedLo
   LoadOutcome outcome;
   std::exception_ptr error;
   try {
+    // A file cut short under the load reads as zeros past its new end
+    // instead of ending the interpreter; what was read is then discarded.
+    OrvexHost::TruncatedMappingGuard guard;
     outcome.arrays = LoadMeshArrays(utf8Path, settings);
-    if (!outcome.arrays.HasMesh())
+    if (!outcome.arrays.HasMesh() && !guard.FileShrank())
       outcome.noMesh = OrvexDiagnosis::DiagnoseNoMesh(utf8Path);
+    outcome.fileShrank = guard.FileShrank();
   } catch (...) {
     error = std::current_exception();
   }

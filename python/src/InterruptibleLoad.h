@@ -12,6 +12,9 @@ namespace OrvexPython {
 struct LoadOutcome {
   MeshArrays arrays;
   std::optional<OrvexDiagnosis::NoMeshDiagnosis> noMesh;
+  // The file was cut short while it was read (TruncatedMappingGuard): the
+  // arrays are not its content and are to be discarded.
+  bool fileShrank = false;
 };
 
 // A file made only to hand data to the plug-in, which the load disposes of

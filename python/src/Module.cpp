@@ -5,6 +5,7 @@
 #include "python/src/InterruptibleLoad.h"
 #include "python/src/MeshArrays.h"
 #include "tools/diagnosis/NoMeshDiagnosis.h"
+#include "tools/host/TruncatedMappingGuard.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -54,7 +55,8 @@ py::object OptionalText(std::optional<std::string> const& text) {
 // styles, no_mesh): ids is (root, file, part, mesh) with None for what is
 // absent; face_colors is None without styles; styles is a list of
 // (id, (r, g, b, a)); no_mesh is None, or (cause, reason) when the file gave
-// no mesh.
+// no mesh. A file cut short while it was read gives only no_mesh, as
+// ("changed-while-read", reason), and None for the rest.
 // descriptor and remove_when_done hand over a file made only for this load
 // (see HandedFile).
 py::tuple Load(std::string const& utf8Path, bool wantColor, std::int32_t colorSchema,
@@ -63,6 +65,10 @@ py::tuple Load(std::string const& utf8Path, bool wantColor, std::int32_t colorSc
       utf8Path, {wantColor, colorSchema, unitType}, {descriptor, removeWhenDone});
   OrvexPython::MeshArrays& arrays = outcome.arrays;
   std::optional<OrvexDiagnosis::NoMeshDiagnosis> const& noMesh = outcome.noMesh;
+  if (outcome.fileShrank)
+    return py::make_tuple(py::none(), py::none(), py::none(), py::none(), py::none(), py::none(),
+                          py::none(), py::list(),
+                          py::make_tuple("changed-while-read", OrvexHost::kFileChangedWhileRead));
 
   py::tuple ids = py::make_tuple(arrays.rootId, arrays.fileId, OptionalText(arrays.partId),
                                  OptionalText(arrays.meshId));

@@ -7,6 +7,7 @@
 #include "tools/diagnosis/FileBytes.h"
 #include "tools/diagnosis/NoMeshDiagnosis.h"
 #include "tools/diagnosis/StlScan.h"
+#include "tools/host/TruncatedMappingGuard.h"
 
 #include <map>
 #include <memory>
@@ -146,7 +147,8 @@ int RunCheck(ToolCommand const& command, std::ostream& out, std::ostream& err) {
         << OrvexDiagnosis::DiagnoseNoMesh(command.inputPath).reason << '\n';
     return 1;
   }
-  ScanReport report = OrvexDiagnosis::ScanStl(file->View());
+  ScanReport report = OrvexHost::ReadGuarded(command.inputPath,
+                                             [&] { return OrvexDiagnosis::ScanStl(file->View()); });
 
   // The scan follows the producer's rules; the producer itself has the last word.
   ProducerSession session(command.inputPath, command.settings, !command.quiet);

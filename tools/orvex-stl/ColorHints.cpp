@@ -3,6 +3,7 @@
 #include "tools/diagnosis/BinaryScan.h"
 #include "tools/diagnosis/FileBytes.h"
 #include "tools/diagnosis/StlScan.h"
+#include "tools/host/TruncatedMappingGuard.h"
 
 #include <exception>
 
@@ -19,9 +20,12 @@ std::vector<std::string> ColorHints(std::string const& path,
   OrvexDiagnosis::AttributeWords words;
   try {
     OrvexDiagnosis::FileBytes const file(path);
+    OrvexHost::TruncatedMappingGuard guard;
     if (OrvexDiagnosis::DetectStlFormat(file.View()) != OrvexDiagnosis::StlFormat::Binary)
       return hints;
     words = OrvexDiagnosis::SurveyAttributeWords(file.View());
+    if (guard.FileShrank())
+      return hints; // cut short after the load: the words read are not the file's
   } catch (std::exception const&) {
     return hints; // the load already succeeded; a hint is not worth a failure
   }

@@ -15,8 +15,8 @@ namespace OrvexTool {
 // most exporters write 0 without meaning a colour; words that all hold one
 // value that looks like padding (0x2020, two spaces; 0xFFFF) yet came out
 // as colour. Each hint names --no-color. The file is read again only when
-// the mesh has exactly one colour; a file that cannot be read again gets no
-// hint.
+// the mesh has exactly one colour; a file that cannot be read again, or is
+// cut short while it is read (TruncatedMappingGuard), gets no hint.
 std::vector<std::string> ColorHints(std::string const& path,
                                     Orvex::STLProducerOptions const& options, MeshData const& mesh);
 

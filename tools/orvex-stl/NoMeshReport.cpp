@@ -1,12 +1,15 @@
 #include "tools/orvex-stl/NoMeshReport.h"
 
+#include "tools/host/TruncatedMappingGuard.h"
+
 namespace OrvexTool {
 
 std::optional<OrvexDiagnosis::NoMeshDiagnosis> DiagnoseSession(ProducerSession const& session,
                                                                std::string const& path) {
   if (session.Mesh() != nullptr)
     return std::nullopt;
-  OrvexDiagnosis::NoMeshDiagnosis diagnosis = OrvexDiagnosis::DiagnoseNoMesh(path);
+  OrvexDiagnosis::NoMeshDiagnosis diagnosis =
+      OrvexHost::ReadGuarded(path, [&] { return OrvexDiagnosis::DiagnoseNoMesh(path); });
   if (diagnosis.cause == OrvexDiagnosis::NoMeshCause::Unexplained && !session.Events().empty())
     diagnosis.reason = "the producer reported: " + session.Events().front().message.Str();
   return diagnosis;

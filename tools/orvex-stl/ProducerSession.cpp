@@ -1,5 +1,6 @@
 #include "tools/orvex-stl/ProducerSession.h"
 
+#include "tools/host/TruncatedMappingGuard.h"
 #include "tools/orvex-stl/LoadProgressLine.h"
 #include "tools/orvex-stl/ResourceUsage.h"
 
@@ -23,13 +24,18 @@ ProducerSession::ProducerSession(std::string const& utf8Path, LoadSettings const
   Orvex::UTF16String widePath{Orvex::UTF8String(utf8Path.c_str())};
   producer_ = std::make_unique<Orvex::STLProducer>(widePath, &options_);
 
+  bool fileShrank = false;
   {
     LoadProgressLine progress(utf8Path, showProgress);
     auto start = std::chrono::steady_clock::now();
+    OrvexHost::TruncatedMappingGuard guard;
     producer_->BeginProcess(Orvex::IdSet(), nullptr, &events_);
     loadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     endProcess_.emplace(*producer_);
+    fileShrank = guard.FileShrank();
   } // the sign of life is erased before anything else reaches standard error
+  if (fileShrank)
+    throw OrvexHost::FileChangedWhileRead(utf8Path);
   peakBytesAfterLoad_ = PeakResidentBytes();
 
   rootId_ = producer_->RootObjectId().Value().Str();

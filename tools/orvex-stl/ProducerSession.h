@@ -29,7 +29,9 @@ namespace OrvexTool {
 //
 // Throws std::runtime_error when the tree is not what a host can walk: the
 // root is not a file, or an id that an object names loads nothing or an
-// object of the wrong kind. Exceptions from the producer pass through.
+// object of the wrong kind; OrvexHost::FileChangedWhileRead when the file
+// was cut short while the producer read it (TruncatedMappingGuard).
+// Exceptions from the producer pass through.
 class ProducerSession {
 public:
   // With showProgress, a load that runs long shows a sign of life on
