@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,20 +46,49 @@ bool Exists(std::string const& path) {
   return lstat(path.c_str(), &status) == 0;
 }
 
+// Sets an environment variable for the scope, and removes it after.
+class ScopedEnvironment {
+public:
+  ScopedEnvironment(char const* name, char const* value) : name_(name) { setenv(name, value, 1); }
+  ScopedEnvironment(ScopedEnvironment const&) = delete;
+  ScopedEnvironment& operator=(ScopedEnvironment const&) = delete;
+  ~ScopedEnvironment() { unsetenv(name_); }
+
+private:
+  char const* name_;
+};
+
+// Both kinds of temporary file: the anonymous one is nowhere in the folder
+// until Commit; the named one sits there under a short name of its own,
+// whatever the length of the final name.
 TEST(AtomicOutputFileTest, StreamAndWriteFillOneFileThatAppearsOnCommit) {
-  TempDir dir;
-  std::string const out = dir.Path() + "/out.ply";
-  std::string temporary;
-  tamperAtCreation = [&](std::string const& path) { temporary = path; };
-  AtomicOutputFile file(out);
-  tamperAtCreation = nullptr;
-  EXPECT_EQ(temporary.rfind(dir.Path() + "/.out.ply.partial-", 0), 0u) << temporary;
-  file.Stream() << "header\n";
-  EXPECT_TRUE(file.Write("body", 4));
-  EXPECT_FALSE(Exists(out));
-  file.Commit();
-  EXPECT_EQ(ReadFileBytes(out), "header\nbody");
-  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"out.ply"});
+  for (bool const named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "anonymous temporary file");
+    std::optional<ScopedEnvironment> namedTemporary;
+    if (named)
+      namedTemporary.emplace("ORVEX_STL_NAMED_TEMPORARY", "1");
+    TempDir dir;
+    std::string const name = std::string(251, 'n') + ".ply"; // the longest name there is
+    std::string const out = dir.Path() + "/" + name;
+    std::string temporary;
+    tamperAtCreation = [&](std::string const& path) { temporary = path; };
+    AtomicOutputFile file(out);
+    tamperAtCreation = nullptr;
+    file.Stream() << "header\n";
+    EXPECT_TRUE(file.Write("body", 4));
+    if (named) {
+      EXPECT_EQ(temporary.rfind(dir.Path() + "/.orvex-stl-", 0), 0u) << temporary;
+      EXPECT_EQ(FolderEntries(dir.Path()),
+                std::vector<std::string>{temporary.substr(dir.Path().size() + 1)});
+    } else {
+      EXPECT_EQ(temporary, "");
+      EXPECT_TRUE(FolderEntries(dir.Path()).empty());
+    }
+    file.Commit();
+    EXPECT_EQ(ReadFileBytes(out), "header\nbody");
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{name});
+    EXPECT_TRUE(file.Notes().empty());
+  }
 }
 
 struct Tampering {
@@ -65,12 +96,13 @@ struct Tampering {
   std::function<void(std::string const& temporary, std::string const& victim)> act;
 };
 
-// Someone with write access to the folder swaps the temporary file right
-// after its creation, before the first write. The bytes must still go only
-// to the file that was created, never through the name to the victim (its
-// content and permissions stay as they were), and Commit must fail instead
-// of publishing what now sits under the name.
+// Someone with write access to the folder swaps a named temporary file
+// right after its creation, before the first write. The bytes must still go
+// only to the file that was created, never through the name to the victim
+// (its content and permissions stay as they were), and Commit must fail
+// instead of publishing what now sits under the name.
 TEST(AtomicOutputFileTest, ATemporaryFileSwappedAfterCreationNeitherRedirectsNorPublishes) {
+  ScopedEnvironment namedTemporary("ORVEX_STL_NAMED_TEMPORARY", "1");
   Tampering const cases[] = {
       {"replaced by a symbolic link to the victim",
        [](std::string const& temporary, std::string const& victim) {

@@ -144,6 +144,7 @@ TEST_F(ExportTest, RefusedExportsChangeNothing) {
   std::string const input = Out("in.stl");
   std::ofstream(input, std::ios::binary) << AsciiStl(BoxFacets({0, 0, 0}, {1, 1, 1}));
   fs::create_directory(Out("folder.ply"));
+  fs::create_directory(Out("sub"));
   std::ofstream(Out("kept.ply")) << "kept";
   const Refusal cases[] = {
       {"unknown extension", input, Out("kept.stl"), ".ply or .obj"},
@@ -161,9 +162,10 @@ TEST_F(ExportTest, RefusedExportsChangeNothing) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find(refusal.named), std::string::npos) << result.err;
     EXPECT_EQ(FolderEntries(dir.Path()),
-              (std::vector<std::string>{"folder.ply", "in.stl", "kept.ply"}));
+              (std::vector<std::string>{"folder.ply", "in.stl", "kept.ply", "sub"}));
     EXPECT_EQ(ReadFileBytes(Out("kept.ply")), "kept");
     EXPECT_TRUE(fs::is_empty(Out("folder.ply")));
+    EXPECT_TRUE(fs::is_empty(Out("sub")));
   }
 }
 
@@ -238,27 +240,50 @@ TEST_F(ExportTest, InterruptedExportLeavesNothing) {
   EXPECT_EQ(RunTool({"export", stl.Path(), "-o", Out("big.ply")}).exitCode, 0);
 }
 
-// SIGTERM while the output is being written: the handler removes the
-// temporary file and the output name never appears. The signal is sent as
-// soon as the temporary file exists; an export that still wins the race and
-// finishes proves nothing, so the test skips then.
-TEST_F(ExportTest, TerminatedExportLeavesNothing) {
+// A signal while the output is being written: the output name never
+// appears and nothing is left in the folder. SIGTERM's handler removes a
+// named temporary file; SIGKILL runs no handler, and the anonymous temporary
+// file leaves nothing because it never had a name. The signal is sent as
+// soon as the tool holds a file in the folder open (/proc/PID/fd shows the
+// temporary file, named or not); an export that still wins the race and
+// finishes proves nothing, so the test skips when every row finished.
+TEST_F(ExportTest, ExportEndedBySignalLeavesNothing) {
   std::vector<OrvexTest::TestFacet> facets;
   for (int i = 0; i < 300000; ++i) {
     float const x = static_cast<float>(i % 1000), y = static_cast<float>(i / 1000);
     facets.push_back(MakeFacet({0, 0, 1}, {x, y, 0}, {x + 1, y, 0}, {x, y + 1, 0}));
   }
   TempFile stl(BinaryStl(facets));
-  std::string const folder = ShellQuote(dir.Path());
-  ProcessResult result =
-      RunShell(ShellQuote(ToolPath()) + " export " + ShellQuote(stl.Path()) + " -o " +
-               ShellQuote(Out("big.obj")) + " >/dev/null & pid=$!\n" + "while [ -z \"$(ls -A " +
-               folder + ")\" ] && kill -0 $pid 2>/dev/null; do :; done\n" +
-               "kill -TERM $pid 2>/dev/null; wait $pid; echo $?");
-  if (result.out == "0\n")
-    GTEST_SKIP() << "the export finished before the signal arrived";
-  EXPECT_EQ(result.out, "143\n"); // 128 + SIGTERM: the handler re-raised it
-  EXPECT_TRUE(FolderEntries(dir.Path()).empty()) << FolderEntries(dir.Path()).front();
+  struct SignalCase {
+    const char* why;
+    const char* environment;
+    const char* signal;
+    const char* status; // 128 + the signal: the handler re-raised it
+  };
+  const SignalCase cases[] = {
+      {"SIGTERM, named temporary file", "ORVEX_STL_NAMED_TEMPORARY=1", "TERM", "143\n"},
+      {"SIGTERM, anonymous temporary file", "", "TERM", "143\n"},
+      {"SIGKILL, anonymous temporary file", "", "KILL", "137\n"},
+  };
+  bool anyEnded = false;
+  for (SignalCase const& c : cases) {
+    SCOPED_TRACE(c.why);
+    ProcessResult result =
+        RunShell(std::string(c.environment) + " " + ShellQuote(ToolPath()) + " export " +
+                 ShellQuote(stl.Path()) + " -o " + ShellQuote(Out("big.obj")) +
+                 " >/dev/null & pid=$!\n" + "while ! ls -l /proc/$pid/fd 2>/dev/null | grep -qF " +
+                 ShellQuote(dir.Path() + "/") + " && kill -0 $pid 2>/dev/null; do :; done\n" +
+                 "kill -" + c.signal + " $pid 2>/dev/null; wait $pid; echo $?");
+    if (result.out == "0\n") {
+      fs::remove(Out("big.obj"));
+      continue;
+    }
+    anyEnded = true;
+    EXPECT_EQ(result.out, c.status);
+    EXPECT_TRUE(FolderEntries(dir.Path()).empty()) << FolderEntries(dir.Path()).front();
+  }
+  if (!anyEnded)
+    GTEST_SKIP() << "every export finished before the signal arrived";
 }
 
 } // namespace

@@ -21,6 +21,7 @@ enum OptionBit : unsigned {
   kQuiet = 1u << 5,
   kSize = 1u << 6,
   kView = 1u << 7,
+  kForce = 1u << 8,
 };
 
 constexpr int kMinImageSide = 16;
@@ -54,6 +55,9 @@ const OptionEntry kOptions[] = {
      "where the viewer stands: iso (default, from +x -y +z),\n"
      "front, back, left, right, top, bottom; z is up, front\n"
      "looks along +y"},
+    {kForce, "--force", "-f", nullptr,
+     "replace an output file that is write-protected for you\n"
+     "(its mode or ACL grant you no write permission)"},
     {kQuiet, "--quiet", "-q", nullptr,
      "no progress line on standard error (otherwise shown on a\n"
      "terminal while a load takes longer than a second)"},
@@ -75,10 +79,11 @@ const CommandEntry kCommands[] = {
      "summarise the file: ids, counts, colour, bounds, area,\n"
      "closedness and orientation, volume, degenerate polygons,\n"
      "load cost, colour hints"},
-    {"export", CommandKind::Export, kLoadOptions | kOutput | kQuiet, "export FILE -o OUT [options]",
+    {"export", CommandKind::Export, kLoadOptions | kOutput | kForce | kQuiet,
+     "export FILE -o OUT [options]",
      "write the welded mesh as OUT.ply (binary) or OUT.obj (with\n"
      "OUT.mtl beside it when the mesh has styles)"},
-    {"render", CommandKind::Render, kLoadOptions | kOutput | kSize | kView | kQuiet,
+    {"render", CommandKind::Render, kLoadOptions | kOutput | kForce | kSize | kView | kQuiet,
      "render FILE -o OUT.png [options]",
      "draw the welded mesh in its styles' colours as a PNG: flat\n"
      "shaded, polygons that turn their back to the viewer dark,\n"
@@ -272,6 +277,9 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
       break;
     case kQuiet:
       command.quiet = true;
+      break;
+    case kForce:
+      command.force = true;
       break;
     case kSize: {
       std::int32_t const side = ParseInt32(given.name, given.value);

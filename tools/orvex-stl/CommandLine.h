@@ -34,6 +34,7 @@ struct ToolCommand {
   std::string outputPath; // export and render
   bool json = false;      // info and check
   bool quiet = false;     // no progress line during the load
+  bool force = false;     // export and render: replace a write-protected output
   // render only: the picture's side in pixels (16 to 8192) and the view.
   int imageSide = 800;
   ViewDirection view = ViewDirection::Iso;

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace OrvexTool {
 
@@ -36,11 +37,9 @@ OutputFormat FormatOf(std::string const& outputPath) {
 } // namespace
 
 int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) {
-  RefuseInputAsOutput(command.inputPath, command.outputPath, "export");
+  OutputDestination destination(command.outputPath, command.force);
+  RefuseInputAsOutput(command.inputPath, destination, "export");
   OutputFormat const format = FormatOf(command.outputPath);
-  fs::path const mtlPath = fs::path(command.outputPath).replace_extension(".mtl");
-  if (format == OutputFormat::Obj)
-    RefuseInputAsOutput(command.inputPath, mtlPath.string(), "export");
 
   ProducerSession session(command.inputPath, command.settings, !command.quiet);
   auto const noMesh = DiagnoseSession(session, command.inputPath);
@@ -55,17 +54,24 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
                             format == OutputFormat::Obj ? NormalsRead::Yes : NormalsRead::No);
 
   std::string written = command.outputPath;
+  std::vector<std::string> notes;
   if (format == OutputFormat::Ply) {
-    AtomicOutputFile ply(command.outputPath);
+    AtomicOutputFile ply(std::move(destination));
     WritePly(mesh, ply.Stream());
     ply.Commit();
+    notes = ply.Notes();
   } else {
-    bool const withMtl = !mesh.palette.empty();
-    AtomicOutputFile obj(command.outputPath);
+    std::optional<OutputDestination> mtlDestination;
+    fs::path const mtlPath = fs::path(command.outputPath).replace_extension(".mtl");
+    if (!mesh.palette.empty()) {
+      mtlDestination.emplace(mtlPath.string(), command.force);
+      RefuseInputAsOutput(command.inputPath, *mtlDestination, "export");
+    }
+    AtomicOutputFile obj(std::move(destination));
     WriteObj(mesh, mtlPath.filename().string(), obj.Stream());
     std::optional<AtomicOutputFile> mtl;
-    if (withMtl) {
-      mtl.emplace(mtlPath.string());
+    if (mtlDestination) {
+      mtl.emplace(std::move(*mtlDestination));
       WriteMtl(mesh, mtl->Stream());
       written += " and " + mtlPath.string();
     }
@@ -75,12 +81,17 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
       mtl->Publish();
     }
     obj.Publish();
+    notes = obj.Notes();
+    if (mtl)
+      notes.insert(notes.end(), mtl->Notes().begin(), mtl->Notes().end());
   }
   if (noMesh)
     out << command.inputPath << ": " << noMesh->reason << "; wrote an empty mesh\n";
   out << "wrote " << written << ": " << Plural(mesh.vertices.size(), "vertex", "vertices") << ", "
       << Plural(mesh.normalCount, "normal") << ", " << Plural(mesh.PolygonCount(), "polygon")
       << ", " << ColorSummary(mesh) << "\n";
+  for (std::string const& note : notes)
+    out << "note: " << note << '\n';
   for (std::string const& hint : ColorHints(command.inputPath, session.Options(), mesh))
     out << "hint: " << hint << '\n';
   return 0;

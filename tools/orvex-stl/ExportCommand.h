@@ -9,13 +9,16 @@ namespace OrvexTool {
 // Loads command.inputPath and writes its welded mesh to command.outputPath,
 // as PLY or OBJ by the output's extension (case ignored); an OBJ of a mesh
 // with styles gets a .mtl of the same stem beside it. Every file appears
-// whole or not at all (AtomicOutputFile). Prints one line naming what was
-// written and the colour it carries, then the colour hints (ColorHints). A
-// readable STL file without facets is written as an empty mesh. An input
-// that cannot be read as STL gets its reason on `err`, nothing is written,
-// and the result is 1; otherwise 0. Throws std::runtime_error, before
-// anything is written, for an unknown extension or an output that is the
-// input file, and when an output cannot be written.
+// whole or not at all and keeps what was set on a file it replaces
+// (AtomicOutputFile). Prints one line naming what was written and the
+// colour it carries, a "note:" line for each of the files' notes, then the
+// colour hints (ColorHints). A readable STL file without facets is written
+// as an empty mesh. An input that cannot be read as STL gets its reason on
+// `err`, nothing is written, and the result is 1; otherwise 0. Throws
+// std::runtime_error, before anything is written, for an unknown extension,
+// an output that is the input file or that may not be written
+// (OutputDestination; command.force replaces a write-protected one), and
+// when an output cannot be written.
 int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err);
 
 } // namespace OrvexTool

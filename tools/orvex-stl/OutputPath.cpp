@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace OrvexTool {
 
 namespace fs = boost::filesystem;
@@ -17,15 +19,14 @@ std::string LowerCaseExtension(std::string const& outputPath) {
   return extension;
 }
 
-void RefuseInputAsOutput(std::string const& inputPath, std::string const& outputPath,
+void RefuseInputAsOutput(std::string const& inputPath, OutputDestination const& output,
                          char const* verb) {
-  boost::system::error_code error;
-  bool same = fs::equivalent(inputPath, outputPath, error) && !error;
-  same = same ||
-         fs::absolute(inputPath).lexically_normal() == fs::absolute(outputPath).lexically_normal();
-  if (same)
+  // Followed as the producer opens it; an input that cannot be examined is
+  // refused by the load with its own reason.
+  struct stat input {};
+  if (stat(inputPath.c_str(), &input) == 0 && output.IsFile(input))
     throw std::runtime_error(std::string("refusing to ") + verb + " '" + inputPath +
-                             "' over itself ('" + outputPath + "')");
+                             "' over itself ('" + output.Path() + "')");
 }
 
 } // namespace OrvexTool

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/orvex-stl/OutputDestination.h"
+
 #include <string>
 
 namespace OrvexTool {
@@ -9,10 +11,11 @@ namespace OrvexTool {
 std::string LowerCaseExtension(std::string const& outputPath);
 
 // Throws std::runtime_error ("refusing to VERB 'INPUT' over itself") when
-// the output names the input file: both exist and are one file, or the two
-// paths agree once made absolute and normalised (the output may not exist
-// yet).
-void RefuseInputAsOutput(std::string const& inputPath, std::string const& outputPath,
+// the output would replace the input file: the file the output leads to
+// (its links followed) is the input, by device and inode. Paths that differ
+// as text may name one file (a hard link, "sub/../in.stl"), and paths that
+// look alike may name two ("link/../in.stl", where link leads elsewhere).
+void RefuseInputAsOutput(std::string const& inputPath, OutputDestination const& output,
                          char const* verb);
 
 } // namespace OrvexTool

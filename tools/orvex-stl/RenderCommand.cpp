@@ -13,11 +13,13 @@
 #include "tools/orvex-stl/RenderView.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace OrvexTool {
 
 int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) {
-  RefuseInputAsOutput(command.inputPath, command.outputPath, "render");
+  OutputDestination destination(command.outputPath, command.force);
+  RefuseInputAsOutput(command.inputPath, destination, "render");
   if (LowerCaseExtension(command.outputPath) != ".png")
     throw std::runtime_error("cannot render to '" + command.outputPath +
                              "': the output must end in .png");
@@ -43,7 +45,7 @@ int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) 
       mesh, view, command.imageSide, PictureThreadCount(mesh.PolygonCount(), command.imageSide));
   RgbaImage const& image = picture.image;
 
-  AtomicOutputFile png(command.outputPath);
+  AtomicOutputFile png(std::move(destination));
   WritePng(image, png.Stream());
   png.Commit();
 
@@ -55,6 +57,8 @@ int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) 
   if (picture.nonFinitePolygons > 0)
     out << ", " << picture.nonFinitePolygons << " with non-finite corners skipped";
   out << '\n';
+  for (std::string const& note : png.Notes())
+    out << "note: " << note << '\n';
   for (std::string const& hint : ColorHints(command.inputPath, session.Options(), mesh))
     out << "hint: " << hint << '\n';
   return 0;

@@ -13,13 +13,17 @@ namespace OrvexTool {
 // mesh has no styles, on a transparent background. Polygons with a corner
 // that is not finite, and degenerate ones (fewer than three corners, a vertex
 // used twice, or an area that is not greater than zero), are skipped. The file
-// appears whole or not at all (AtomicOutputFile). Prints one line naming
-// what was written, then the colour hints (ColorHints), and returns 0. An
+// appears whole or not at all and keeps what was set on a file it replaces
+// (AtomicOutputFile). Prints one line naming what was written, a "note:"
+// line for each of the file's notes, then the colour hints (ColorHints), and
+// returns 0. An
 // input that yields no mesh (its reason found as NoMeshReport finds it), a
 // mesh without polygons and one without a finite vertex get their reason on
 // `err`, nothing is written, and the result is 1. Throws
 // std::runtime_error, before anything is written, for an output that is not
-// .png or is the input file, and when the output cannot be written.
+// .png, is the input file or may not be written (OutputDestination;
+// command.force replaces a write-protected one), and when the output cannot
+// be written.
 int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err);
 
 } // namespace OrvexTool
