@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace OrvexToolTest {
@@ -145,6 +147,82 @@ TEST(AtomicOutputFileTest, ATemporaryFileSwappedAfterCreationNeitherRedirectsNor
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_FALSE(Exists(out));
   }
+}
+
+// An access or default ACL in the kernel's extended-attribute form: owner
+// rw-, user nobody rw-, group r--, mask rw-, others r--.
+std::string AclGrantingNobody() {
+  struct Entry {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+  };
+  constexpr std::uint32_t kNoId = ~0u;
+  Entry const entries[] = {
+      {0x01, 6, kNoId}, {0x02, 6, 65534}, {0x04, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 4, kNoId}};
+  std::uint32_t const version = 2;
+  std::string bytes(reinterpret_cast<char const*>(&version), sizeof version);
+  for (Entry const& entry : entries) {
+    bytes.append(reinterpret_cast<char const*>(&entry.tag), 2);
+    bytes.append(reinterpret_cast<char const*>(&entry.perm), 2);
+    bytes.append(reinterpret_cast<char const*>(&entry.id), 4);
+  }
+  return bytes;
+}
+
+// The value of an extended attribute, or nullopt when the file has none.
+std::optional<std::string> Attribute(std::string const& path, char const* name) {
+  char value[1024];
+  ssize_t const size = getxattr(path.c_str(), name, value, sizeof value);
+  if (size < 0)
+    return std::nullopt;
+  return std::string(value, static_cast<std::size_t>(size));
+}
+
+// The replacing file gets the old one's ACL and extended attributes, and
+// loses an ACL the folder's default ACL gave it when the old file had none.
+TEST(AtomicOutputFileTest, AReplacedFileKeepsItsAclAndExtendedAttributes) {
+  std::string const acl = AclGrantingNobody();
+  TempDir dir;
+  std::string const out = dir.Path() + "/out.ply";
+  std::ofstream(out) << "old";
+  ASSERT_EQ(chmod(out.c_str(), 0640), 0);
+  if (setxattr(out.c_str(), "user.origin", "scanner", 7, 0) != 0 ||
+      setxattr(out.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes or ACLs: "
+                 << std::strerror(errno);
+  struct stat before {};
+  ASSERT_EQ(stat(out.c_str(), &before), 0);
+  for (bool const named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "anonymous temporary file");
+    std::optional<ScopedEnvironment> namedTemporary;
+    if (named)
+      namedTemporary.emplace("ORVEX_STL_NAMED_TEMPORARY", "1");
+    AtomicOutputFile file(out);
+    file.Stream() << "new";
+    file.Commit();
+    EXPECT_EQ(ReadFileBytes(out), "new");
+    EXPECT_EQ(Attribute(out, "user.origin"), std::optional<std::string>("scanner"));
+    EXPECT_EQ(Attribute(out, "system.posix_acl_access"), std::optional<std::string>(acl));
+    struct stat after {};
+    ASSERT_EQ(stat(out.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_TRUE(file.Notes().empty());
+  }
+
+  // The folder's default ACL reaches a new file, not one that replaces a file without ACL.
+  ASSERT_EQ(setxattr(dir.Path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+  ASSERT_EQ(removexattr(out.c_str(), "system.posix_acl_access"), 0);
+  ASSERT_EQ(chmod(out.c_str(), 0600), 0);
+  for (std::string const& path : {out, dir.Path() + "/new.ply"}) {
+    AtomicOutputFile file(path);
+    file.Stream() << "new";
+    file.Commit();
+  }
+  EXPECT_EQ(Attribute(out, "system.posix_acl_access"), std::nullopt);
+  struct stat after {};
+  ASSERT_EQ(stat(out.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0600u);
+  EXPECT_NE(Attribute(dir.Path() + "/new.ply", "system.posix_acl_access"), std::nullopt);
 }
 
 // Restores the file-size limit the test lowered.
