@@ -217,3 +217,36 @@ def test_an_interpreter_without_numpy_borrows_the_one_built_against(examples_dir
                          capture_output=True, text=True)
     assert run.returncode == 0, run.stderr
     assert run.stdout.strip() == "(12, 3) True"
+
+
+def test_a_file_cut_short_during_the_load_raises_and_the_interpreter_goes_on(examples_dir,
+                                                                           tmp_path):
+    # About 40 MB of ASCII facets; another thread cuts the file as soon as it
+    # shows among the process's mappings, which would raise SIGBUS in the load.
+    facet = ("facet normal 0 0 1\n outer loop\n  vertex {0}.125 {1}.25 0.5\n"
+             "  vertex {2}.125 {1}.25 0.5\n  vertex {0}.125 {3}.25 0.5\n endloop\nendfacet\n")
+    text = "solid large\n" + "".join(
+        facet.format(i % 1000, i // 1000, i % 1000 + 1, i // 1000 + 1) for i in range(300_000))
+    path = tmp_path / "large.stl"
+    path.write_text(text + "endsolid large\n")
+
+    def cut_when_mapped():
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            with open("/proc/self/maps") as maps:
+                if str(path) in maps.read():
+                    os.truncate(path, 1000)
+                    return
+
+    cutter = threading.Thread(target=cut_when_mapped)
+    cutter.start()
+    try:
+        mesh = orvex_stl.load(path)
+    except OSError as error:
+        mesh = None
+        assert str(error) == f"the file changed while it was read: {str(path)!r}"
+    finally:
+        cutter.join()
+    if mesh is not None:
+        pytest.skip("the load finished before the file was cut")
+    assert orvex_stl.load(examples_dir / "cube.stl").faces.shape == (12, 3)
