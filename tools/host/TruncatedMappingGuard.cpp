@@ -87,12 +87,20 @@ extern "C" void OnBusError(int signalNumber, siginfo_t* info, void* context) {
 }
 
 void InstallHandler() {
+  static bool installedBefore = false;
   std::lock_guard<std::mutex> lock(installMutex);
   struct sigaction current {};
   if (sigaction(SIGBUS, nullptr, &current) != 0)
     return;
   if ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == OnBusError)
     return;
+  // A handler installed after ours may pass its signals on to ours; taking
+  // its place again would make each pass on to the other without end.
+  bool const replacedByAnother = (current.sa_flags & SA_SIGINFO) != 0 ||
+                                 (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN);
+  if (installedBefore && replacedByAnother)
+    return;
+  installedBefore = true;
   long const page = sysconf(_SC_PAGESIZE);
   if (page > 0)
     pageBytes = static_cast<std::uintptr_t>(page);

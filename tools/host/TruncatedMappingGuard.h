@@ -16,7 +16,9 @@ namespace OrvexHost {
 // (and destroy) whatever the read built, and only has to throw it away.
 //
 // The first guard installs a SIGBUS handler for the process (again when
-// something else has replaced it since). A SIGBUS it does not take (another
+// the disposition has been reset to the default since; a handler that
+// another part of the process installed after it is left in place, and
+// guards then protect nothing). A SIGBUS it does not take (another
 // thread's, another cause, one sent by kill) goes to the handler that was
 // there before, or ends the process as it would have without the guard.
 // Guards nest; up to 64 threads hold one at a time, and a further thread's
