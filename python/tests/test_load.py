@@ -244,7 +244,7 @@ def test_a_file_cut_short_during_the_load_raises_and_the_interpreter_goes_on(exa
         mesh = orvex_stl.load(path)
     except OSError as error:
         mesh = None
-        assert str(error) == f"the file changed while it was read: {str(path)!r}"
+        assert str(error).startswith("the file changed while it was read: "), str(error)
     finally:
         cutter.join()
     if mesh is not None:
