@@ -2,17 +2,23 @@
 
 #include "tools/orvex-stl/AtomicOutputFile.h"
 #include "tools/orvex-stl/ColorHints.h"
+#include "tools/orvex-stl/FloatText.h"
+#include "tools/orvex-stl/GltfWriter.h"
 #include "tools/orvex-stl/HumanUnits.h"
+#include "tools/orvex-stl/LengthUnit.h"
 #include "tools/orvex-stl/MeshData.h"
+#include "tools/orvex-stl/MeshStatistics.h"
 #include "tools/orvex-stl/NoMeshReport.h"
 #include "tools/orvex-stl/ObjWriter.h"
 #include "tools/orvex-stl/OutputPath.h"
 #include "tools/orvex-stl/PlyWriter.h"
 #include "tools/orvex-stl/ProducerSession.h"
+#include "tools/orvex-stl/ViewerPageWriter.h"
 
 #include <boost/filesystem.hpp>
 
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -22,7 +28,7 @@ namespace {
 
 namespace fs = boost::filesystem;
 
-enum class OutputFormat { Ply, Obj };
+enum class OutputFormat { Ply, Obj, Glb, Gltf, Html };
 
 OutputFormat FormatOf(std::string const& outputPath) {
   std::string const extension = LowerCaseExtension(outputPath);
@@ -30,8 +36,73 @@ OutputFormat FormatOf(std::string const& outputPath) {
     return OutputFormat::Ply;
   if (extension == ".obj")
     return OutputFormat::Obj;
+  if (extension == ".glb")
+    return OutputFormat::Glb;
+  if (extension == ".gltf")
+    return OutputFormat::Gltf;
+  if (extension == ".html")
+    return OutputFormat::Html;
   throw std::runtime_error("cannot export to '" + outputPath +
-                           "': the output must end in .ply or .obj");
+                           "': the output must end in .ply, .obj, .glb, .gltf or .html");
+}
+
+bool IsGltfBased(OutputFormat format) {
+  return format == OutputFormat::Glb || format == OutputFormat::Gltf ||
+         format == OutputFormat::Html;
+}
+
+std::string ToolVersion() {
+  std::string version = VersionText();
+  while (!version.empty() && version.back() == '\n')
+    version.pop_back();
+  return version;
+}
+
+// The page's line on the model's extent: "20 x 10 x 5 mm".
+std::string DimensionsText(MeshData const& mesh, std::optional<LengthUnitFacts> const& unit) {
+  MeshStatistics bounds;
+  ComputeFiniteBounds(mesh, bounds);
+  if (!bounds.hasBounds)
+    return {};
+  std::string text;
+  for (int axis = 0; axis < 3; ++axis)
+    text += (axis > 0 ? " x " : "") +
+            FloatText(static_cast<float>(bounds.boundsMax[axis] - bounds.boundsMin[axis]));
+  return unit ? text + " " + unit->symbol : text;
+}
+
+// Writes a .glb, .gltf or .html.
+GltfSummary WriteGltfBased(OutputFormat format, ToolCommand const& command,
+                           OutputDestination destination, ProducerSession const& session,
+                           MeshData const& mesh, std::vector<std::string>& notes) {
+  Orvex::UnitTypeEnum unit = static_cast<Orvex::UnitTypeEnum>(session.Options().UnitType());
+  if (session.Mesh() != nullptr)
+    session.Mesh()->LengthUnit(unit);
+  std::optional<LengthUnitFacts> const unitFacts = LengthUnitFactsOf(unit);
+  GltfScene scene;
+  scene.generator = ToolVersion();
+  scene.nodeName = fs::path(command.inputPath).filename().string();
+  scene.metresPerUnit = unitFacts ? unitFacts->metres : 1.0;
+
+  GltfSummary summary;
+  AtomicOutputFile output(std::move(destination));
+  if (format == OutputFormat::Html) {
+    std::ostringstream glb;
+    summary = WriteGltf(mesh, scene, GltfContainer::Binary, glb);
+    ViewerPageFacts facts;
+    facts.fileName = scene.nodeName;
+    facts.polygons = summary.triangles;
+    facts.fileBytes = fs::file_size(command.inputPath);
+    facts.dimensions = DimensionsText(mesh, unitFacts);
+    WriteViewerPage(facts, glb.str(), output.Stream());
+  } else {
+    summary = WriteGltf(
+        mesh, scene, format == OutputFormat::Glb ? GltfContainer::Binary : GltfContainer::Embedded,
+        output.Stream());
+  }
+  output.Commit();
+  notes = output.Notes();
+  return summary;
 }
 
 } // namespace
@@ -40,6 +111,8 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
   OutputDestination destination(command.outputPath, command.force);
   RefuseInputAsOutput(command.inputPath, destination, "export");
   OutputFormat const format = FormatOf(command.outputPath);
+  if (format == OutputFormat::Html)
+    RequireViewerScript();
 
   ProducerSession session(command.inputPath, command.settings, !command.quiet);
   auto const noMesh = DiagnoseSession(session, command.inputPath);
@@ -51,11 +124,16 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
   MeshData const mesh =
       noMesh ? MeshData{}
              : ReadMeshData(session.Producer(), *session.Mesh(),
-                            format == OutputFormat::Obj ? NormalsRead::Yes : NormalsRead::No);
+                            format == OutputFormat::Obj ? NormalsRead::Yes : NormalsRead::No,
+                            IsGltfBased(format) ? PolygonsRead::TrianglesOnly
+                                                : PolygonsRead::AnyCorners);
 
   std::string written = command.outputPath;
   std::vector<std::string> notes;
-  if (format == OutputFormat::Ply) {
+  std::optional<GltfSummary> gltf;
+  if (IsGltfBased(format)) {
+    gltf = WriteGltfBased(format, command, std::move(destination), session, mesh, notes);
+  } else if (format == OutputFormat::Ply) {
     AtomicOutputFile ply(std::move(destination));
     WritePly(mesh, ply.Stream());
     ply.Commit();
@@ -87,9 +165,19 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
   }
   if (noMesh)
     out << command.inputPath << ": " << noMesh->reason << "; wrote an empty mesh\n";
-  out << "wrote " << written << ": " << Plural(mesh.vertices.size(), "vertex", "vertices") << ", "
-      << Plural(mesh.normalCount, "normal") << ", " << Plural(mesh.PolygonCount(), "polygon")
-      << ", " << ColorSummary(mesh) << "\n";
+  if (gltf) {
+    // glTF carries no normals, and no polygon with a non-finite corner.
+    out << "wrote " << written << ": " << Plural(gltf->vertices, "vertex", "vertices") << ", "
+        << Plural(gltf->triangles, "polygon") << ", " << ColorSummary(mesh);
+    if (gltf->nonFinitePolygons > 0)
+      out << "; " << Plural(gltf->nonFinitePolygons, "polygon")
+          << " with non-finite corners left out";
+    out << "\n";
+  } else {
+    out << "wrote " << written << ": " << Plural(mesh.vertices.size(), "vertex", "vertices") << ", "
+        << Plural(mesh.normalCount, "normal") << ", " << Plural(mesh.PolygonCount(), "polygon")
+        << ", " << ColorSummary(mesh) << "\n";
+  }
   for (std::string const& note : notes)
     out << "note: " << note << '\n';
   for (std::string const& hint : ColorHints(command.inputPath, session.Options(), mesh))

@@ -8,6 +8,7 @@ namespace OrvexTool {
 using OrvexHost::MeshData;
 using OrvexHost::NormalsRead;
 using OrvexHost::PaletteEntry;
+using OrvexHost::PolygonsRead;
 using OrvexHost::ReadMeshData;
 
 } // namespace OrvexTool
