@@ -147,7 +147,7 @@ TEST_F(ExportTest, RefusedExportsChangeNothing) {
   fs::create_directory(Out("sub"));
   std::ofstream(Out("kept.ply")) << "kept";
   const Refusal cases[] = {
-      {"unknown extension", input, Out("kept.stl"), ".ply or .obj"},
+      {"unknown extension", input, Out("kept.stl"), ".ply, .obj, .glb, .gltf or .html"},
       {"output is the input", input, input, "over itself"},
       {"output is the input, spelled differently", input, dir.Path() + "/./sub/../in.stl",
        "over itself"},
