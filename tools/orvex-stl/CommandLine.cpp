@@ -46,8 +46,8 @@ const OptionEntry kOptions[] = {
     {kUnit, "--unit", nullptr, "N", "length unit the mesh reports, by code (units below)"},
     {kJson, "--json", nullptr, nullptr, "print one JSON object instead of text"},
     {kOutput, "--output", "-o", "OUT",
-     "the output file: OUT.ply or OUT.obj (export), OUT.png\n"
-     "(render)"},
+     "the output file: OUT.ply, .obj, .glb, .gltf or .html\n"
+     "(export), OUT.png (render)"},
     {kSize, "--size", nullptr, "N",
      "width and height of the picture in pixels, 16 to 8192\n"
      "(default 800)"},
@@ -81,8 +81,9 @@ const CommandEntry kCommands[] = {
      "load cost, colour hints"},
     {"export", CommandKind::Export, kLoadOptions | kOutput | kForce | kQuiet,
      "export FILE -o OUT [options]",
-     "write the welded mesh as OUT.ply (binary) or OUT.obj (with\n"
-     "OUT.mtl beside it when the mesh has styles)"},
+     "write the welded mesh as OUT.ply (binary), OUT.obj (with\n"
+     "OUT.mtl beside it when the mesh has styles), OUT.glb or\n"
+     "OUT.gltf (glTF 2.0), or OUT.html (a page that shows it)"},
     {"render", CommandKind::Render, kLoadOptions | kOutput | kForce | kSize | kView | kQuiet,
      "render FILE -o OUT.png [options]",
      "draw the welded mesh in its styles' colours as a PNG: flat\n"
@@ -316,9 +317,10 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
     throw UsageError("the STL file name is empty");
   command.inputPath = std::string(words[1]);
   if ((entry.options & kOutput) != 0 && command.outputPath.empty())
-    throw UsageError(
-        std::string(entry.name) + " needs an output file: " +
-        (entry.kind == CommandKind::Render ? "-o OUT.png" : "-o OUT.ply or -o OUT.obj"));
+    throw UsageError(std::string(entry.name) + " needs an output file: " +
+                     (entry.kind == CommandKind::Render
+                          ? "-o OUT.png"
+                          : "-o OUT.ply, .obj, .glb, .gltf or .html"));
   return command;
 }
 

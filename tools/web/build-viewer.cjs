@@ -11,7 +11,7 @@ if (!output) {
   console.error('usage: node build-viewer.cjs NODE_MODULES VIEWER_JS OUTPUT_CPP');
   process.exit(2);
 }
-const esbuild = require(path.join(modules, 'esbuild'));
+const esbuild = require(path.resolve(modules, 'esbuild'));
 const three = JSON.parse(fs.readFileSync(path.join(modules, 'three', 'package.json'), 'utf8'));
 const licence = fs.readFileSync(path.join(modules, 'three', 'LICENSE'), 'utf8');
 

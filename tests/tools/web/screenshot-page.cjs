@@ -8,7 +8,7 @@
 const path = require('path');
 
 const [modules, chromium, page, screenshot, side, profile] = process.argv.slice(2);
-const puppeteer = require(path.join(modules, 'puppeteer-core'));
+const puppeteer = require(path.resolve(modules, 'puppeteer-core'));
 
 (async () => {
   const args = [

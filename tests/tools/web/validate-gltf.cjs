@@ -7,7 +7,7 @@ const fs = require('fs');
 const path = require('path');
 
 const [modules, ...files] = process.argv.slice(2);
-const validator = require(path.join(modules, 'gltf-validator'));
+const validator = require(path.resolve(modules, 'gltf-validator'));
 
 (async () => {
   for (const file of files) {
