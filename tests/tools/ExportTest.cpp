@@ -6,10 +6,12 @@
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
+#include <tiny_gltf.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -221,6 +223,37 @@ TEST_F(ExportTest, AnSTLFileWithoutFacetsWritesAnEmptyMesh) {
   EXPECT_NE(ply.find("element face 0\n"), std::string::npos) << ply;
 }
 
+// glTF has no room for a non-finite corner: such polygons are left out, and
+// the line that names the output counts them; the unit goes into the node.
+TEST_F(ExportTest, GltfCountsThePolygonsItLeavesOutAndScalesByTheUnit) {
+  float const inf = std::numeric_limits<float>::infinity();
+  TempFile stl(BinaryStl({MakeFacet({0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}),
+                          MakeFacet({0, 0, 1}, {inf, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
+  struct UnitCase {
+    const char* unit;
+    std::vector<double> scale; // empty: none, the unit is glTF's metre
+  };
+  for (UnitCase const& c : {UnitCase{"14", {0.001, 0.001, 0.001}}, UnitCase{"13", {}},
+                            UnitCase{"1", {0.0254, 0.0254, 0.0254}}}) {
+    SCOPED_TRACE(c.unit);
+    ProcessResult result =
+        RunTool({"export", stl.Path(), "-o", Out("m.gltf"), "--unit", c.unit, "--no-color"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("wrote " + Out("m.gltf") +
+                              ": 3 vertices, 1 polygon, no colour; 1 polygon with non-finite "
+                              "corners left out\n"),
+              std::string::npos)
+        << result.out;
+    tinygltf::Model model;
+    std::string error, warning;
+    ASSERT_TRUE(tinygltf::TinyGLTF().LoadASCIIFromFile(&model, &error, &warning, Out("m.gltf")))
+        << error;
+    ASSERT_EQ(model.nodes.size(), 1u);
+    EXPECT_EQ(model.nodes[0].scale, c.scale);
+    EXPECT_EQ(model.accessors[0].count, 3u);
+  }
+}
+
 // A file-size limit kills the writer part-way (SIGXFSZ): the output name
 // must not appear and the temporary file must be gone.
 TEST_F(ExportTest, InterruptedExportLeavesNothing) {
@@ -230,7 +263,7 @@ TEST_F(ExportTest, InterruptedExportLeavesNothing) {
     facets.push_back(MakeFacet({0, 0, 1}, {x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}));
   }
   TempFile stl(BinaryStl(facets));
-  for (const char* name : {"big.ply", "big.obj"}) {
+  for (const char* name : {"big.ply", "big.obj", "big.glb", "big.gltf", "big.html"}) {
     SCOPED_TRACE(name);
     ProcessResult result = RunTool({"export", stl.Path(), "-o", Out(name)}, "ulimit -f 4;");
     EXPECT_NE(result.exitCode, 0);
