@@ -138,9 +138,11 @@ GltfSummary WriteGltf(MeshData const& mesh, GltfScene const& scene, GltfContaine
       group.byteOffset = bufferBytes;
       bufferBytes += AlignedTo4(group.triangles * 3 * indexBytes);
     }
-    if (container == GltfContainer::Binary && bufferBytes >= (std::size_t{1} << 32) - 64)
+    // A .glb's chunk lengths are 32 bits, and tinygltf's base64 of a .gltf
+    // buffer takes a 32-bit length too.
+    if (bufferBytes >= std::uint64_t{0xFFFFFFFF} - 64)
       throw std::runtime_error("the mesh takes " + std::to_string(bufferBytes) +
-                               " bytes of buffer; a .glb holds less than 4 GiB");
+                               " bytes of buffer; a glTF file here holds less than 4 GiB");
 
     tinygltf::Buffer buffer;
     buffer.data.resize(bufferBytes);

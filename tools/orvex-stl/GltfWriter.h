@@ -39,7 +39,8 @@ struct GltfSummary {
 // viewers draw flat facets. Polygons with a non-finite corner are left out
 // and counted. A mesh left with no triangle gives a scene with an empty
 // node and no buffer. Throws std::runtime_error for a polygon of other than
-// three corners, a binary chunk of 4 GiB or more, or a stream that fails.
+// three corners, a buffer of 4 GiB or more (in either container), or a stream
+// that fails.
 GltfSummary WriteGltf(MeshData const& mesh, GltfScene const& scene, GltfContainer container,
                       std::ostream& out);
 
