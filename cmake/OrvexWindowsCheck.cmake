@@ -1,6 +1,6 @@
 # The Windows build where Boost's compiled libraries are missing (Debian's
-# MinGW-w64 has none): every source of framework/, reader/, model/ and
-# producer/ compiled for Windows against Boost's headers alone, the framework
+# MinGW-w64 has none): every source of framework/, memory/, reader/, model/
+# and producer/ compiled for Windows against Boost's headers alone, the framework
 # library linked as a DLL, the embedding example compiled, and the tests that
 # need no Boost library (the platform layer's, the framework's, file ids)
 # built with GoogleTest from its sources and run by CTest through
@@ -31,16 +31,17 @@ endforeach()
 
 add_subdirectory(framework)
 include(cmake/OrvexLayers.cmake)
+add_subdirectory(memory)
 add_subdirectory(reader)
 add_subdirectory(model)
 add_subdirectory(producer)
 # Its link needs Boost's libraries; its objects are compiled all the same.
 set_target_properties(orvex_stl_producer PROPERTIES EXCLUDE_FROM_ALL TRUE)
 
-# Every source of the four folders is compiled by one of the targets above,
+# Every source of the five folders is compiled by one of the targets above,
 # save the other platforms' backends.
 set(compiled "")
-foreach(target orvex_api orvex_stl_reader orvex_stl_model orvex_stl_producer_objects)
+foreach(target orvex_api orvex_memory orvex_stl_reader orvex_stl_model orvex_stl_producer_objects)
   get_target_property(sources ${target} SOURCES)
   get_target_property(folder ${target} SOURCE_DIR)
   foreach(source IN LISTS sources)
@@ -49,9 +50,10 @@ foreach(target orvex_api orvex_stl_reader orvex_stl_model orvex_stl_producer_obj
   endforeach()
 endforeach()
 file(GLOB_RECURSE present CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/framework/*.cpp ${PROJECT_SOURCE_DIR}/reader/*.cpp
-  ${PROJECT_SOURCE_DIR}/model/*.cpp ${PROJECT_SOURCE_DIR}/producer/*.cpp)
-list(FILTER present EXCLUDE REGEX "/reader/platform/[A-Za-z]+Posix\\.cpp$")
+  ${PROJECT_SOURCE_DIR}/framework/*.cpp ${PROJECT_SOURCE_DIR}/memory/*.cpp
+  ${PROJECT_SOURCE_DIR}/reader/*.cpp ${PROJECT_SOURCE_DIR}/model/*.cpp
+  ${PROJECT_SOURCE_DIR}/producer/*.cpp)
+list(FILTER present EXCLUDE REGEX "/(memory|reader/platform)/[A-Za-z]+Posix\\.cpp$")
 list(REMOVE_ITEM present ${compiled})
 if(present)
   list(JOIN present "\n  " left)

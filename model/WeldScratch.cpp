@@ -1,6 +1,6 @@
 #include "model/WeldScratch.h"
 
-#include "reader/platform/MemoryAdvice.h"
+#include "memory/PrefaultPages.h"
 
 namespace Orvex::Stl {
 

@@ -1,10 +1,10 @@
 #include "model/Welding.h"
 
+#include "memory/PrefaultPages.h"
 #include "model/PrefetchLine.h"
 #include "model/WeldDistinctImages.h"
 #include "model/WeldPartitionPlan.h"
 #include "model/WeldPartitionSort.h"
-#include "reader/platform/MemoryAdvice.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,7 +1,7 @@
 #include "reader/BinaryStlParser.h"
 
+#include "memory/PrefaultPages.h"
 #include "reader/ConsumedPageRelease.h"
-#include "reader/platform/MemoryAdvice.h"
 
 #include <orvex/SafeString.h>
 

@@ -1,20 +1,17 @@
 #pragma once
 
+#include "memory/PrefaultPages.h"
+
 #include <cstddef>
 #include <vector>
 
 namespace OrvexHost {
 
-// Maps in the pages of fresh memory [begin, begin + bytes) in one go, before
-// it is first written: cheaper than a fault per page. Contents do not
-// change; a hint only, for large buffers (nothing happens below 8 MiB, or
-// where the system offers no such advice).
-void PrefaultPages(void* begin, std::size_t bytes);
-
-// Reserves room for count values, mapped in ahead of the writes that fill it.
+// Reserves room for count values, mapped in ahead of the writes that fill it
+// (the plug-in's own prefault, shared through orvex_memory).
 template <class T> void ReserveMapped(std::vector<T>& values, std::size_t count) {
   values.reserve(count);
-  PrefaultPages(values.data(), values.capacity() * sizeof(T));
+  Orvex::Stl::Platform::PrefaultPages(values.data(), values.capacity() * sizeof(T));
 }
 
 } // namespace OrvexHost
