@@ -22,19 +22,37 @@ using Polygons = std::vector<std::vector<std::uint32_t>>;
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Every field equal, the sums bit for bit.
-void ExpectSame(MeshStatistics const& fast, MeshStatistics const& plain) {
+// The tool and the reference sum in other orders about other points, so
+// their sums agree to rounding only: each of the n terms of either sum is
+// rounded a few times, which stays below n * 2^-53 of the sum of the terms'
+// magnitudes, far below this for the meshes here (up to 10^5 polygons).
+// A wrong formula, a missed or doubled polygon is off by more.
+constexpr double kSumTolerance = 1e-9;
+
+// Agree to kSumTolerance of magnitude, or both not finite.
+void ExpectClose(const char* what, double fast, double plain, double magnitude) {
+  if (!std::isfinite(plain)) {
+    EXPECT_FALSE(std::isfinite(fast)) << what << ": " << fast;
+    return;
+  }
+  EXPECT_NEAR(fast, plain, kSumTolerance * magnitude) << what;
+}
+
+// Every field equal, the area and the volume to rounding (the volume only
+// where it means something, on a closed mesh).
+void ExpectSame(MeshStatistics const& fast, ReferenceStatistics const& reference) {
+  MeshStatistics const& plain = reference.stats;
   EXPECT_EQ(fast.hasBounds, plain.hasBounds);
   for (int axis = 0; axis < 3; ++axis) {
     EXPECT_TRUE(SameBits(fast.boundsMin[axis], plain.boundsMin[axis])) << axis;
     EXPECT_TRUE(SameBits(fast.boundsMax[axis], plain.boundsMax[axis])) << axis;
   }
   EXPECT_EQ(fast.nonFiniteVertices, plain.nonFiniteVertices);
-  EXPECT_TRUE(SameBits(fast.surfaceArea, plain.surfaceArea))
-      << fast.surfaceArea << " " << plain.surfaceArea;
+  ExpectClose("area", fast.surfaceArea, plain.surfaceArea, plain.surfaceArea);
   EXPECT_EQ(fast.closed, plain.closed);
   EXPECT_EQ(fast.sameDirectionEdges, plain.sameDirectionEdges);
-  EXPECT_TRUE(SameBits(fast.volume, plain.volume)) << fast.volume << " " << plain.volume;
+  if (plain.closed)
+    ExpectClose("volume", fast.volume, plain.volume, reference.volumeMagnitude);
   EXPECT_EQ(fast.degeneratePolygons, plain.degeneratePolygons);
   ASSERT_EQ(fast.colorUsage.size(), plain.colorUsage.size());
   for (std::size_t i = 0; i < fast.colorUsage.size(); ++i) {
@@ -46,7 +64,7 @@ void ExpectSame(MeshStatistics const& fast, MeshStatistics const& plain) {
 // The default tally, and tallies with one and with three partitions (each
 // partition many vertices), against the plain form.
 MeshStatistics CheckedStatistics(MeshData const& mesh) {
-  MeshStatistics const plain = ReferenceMeshStatistics(mesh);
+  ReferenceStatistics const plain = ReferenceMeshStatistics(mesh);
   MeshStatistics const fast = ComputeMeshStatistics(mesh);
   ExpectSame(fast, plain);
   for (std::uint32_t partitionLimit : {1u, 3u}) {
@@ -230,6 +248,59 @@ TEST(MeshStatisticsTest, CorpusFilesGiveWhatThePlainFormGives) {
       continue;
     CheckedStatistics(
         OrvexTool::ReadMeshData(session.Producer(), *session.Mesh(), OrvexTool::NormalsRead::No));
+  }
+}
+
+// Values worked out by hand, on both the tool and the reference.
+TEST(MeshStatisticsTest, AreasVolumesAndDegeneratePolygonsWorkedOutByHand) {
+  float const inf = std::numeric_limits<float>::infinity();
+  float const nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<std::array<float, 3>> const tetra = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Polygons const outward = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+  std::vector<std::array<float, 3>> cube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                            {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  Polygons const quads = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                          {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+  std::vector<std::array<float, 3>> farCube = cube;
+  for (auto& v : farCube)
+    v = {v[0] + 1000, v[1] - 50, v[2] + 3};
+  // A right triangle of area 1/2 and one more triangle.
+  auto withTriangle = [](std::array<float, 3> a, std::array<float, 3> b) {
+    return MeshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, a, b}, {{0, 1, 2}, {0, 3, 4}});
+  };
+  double const noVolume = std::numeric_limits<double>::quiet_NaN(); // not closed
+  struct Case {
+    const char* why;
+    MeshData mesh;
+    double area;
+    double volume;
+    std::uint64_t degenerate;
+  };
+  Case const cases[] = {
+      {"tetrahedron: three right triangles and an equilateral one of side sqrt 2",
+       MeshOf(tetra, outward), 1.5 + std::sqrt(3.0) / 2, 1.0 / 6, 0},
+      {"tetrahedron wound inward", MeshOf(tetra, {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}}),
+       1.5 + std::sqrt(3.0) / 2, -1.0 / 6, 0},
+      {"unit cube of quads", MeshOf(cube, quads), 6, 1, 0},
+      {"unit cube of quads far from the origin", MeshOf(farCube, quads), 6, 1, 0},
+      {"corners that coincide", MeshOf(tetra, {{1, 1, 1}, {2, 2}, {0, 1, 2}}), 0.5, noVolume, 2},
+      {"distinct corners on one line", withTriangle({2, 2, 0}, {3, 3, 0}), 0.5, noVolume, 1},
+      {"a NaN corner", withTriangle({nan, 0, 0}, {0, 0, 1}), 0.5, noVolume, 1},
+      {"an infinite corner", withTriangle({inf, 0, 0}, {0, 0, 1}), 0.5, noVolume, 1},
+      {"two infinite corners, whose cross product is infinite rather than NaN",
+       withTriangle({inf, 1, 1}, {1, inf, 1}), 0.5, noVolume, 1},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (MeshStatistics const& stats :
+         {CheckedStatistics(c.mesh), ReferenceMeshStatistics(c.mesh).stats}) {
+      EXPECT_NEAR(stats.surfaceArea, c.area, 1e-12);
+      if (!std::isnan(c.volume)) {
+        EXPECT_TRUE(stats.closed);
+        EXPECT_NEAR(stats.volume, c.volume, 1e-12);
+      }
+      EXPECT_EQ(stats.degeneratePolygons, c.degenerate);
+    }
   }
 }
 

@@ -50,8 +50,9 @@ void ShareEdges(MeshData const& mesh, MeshStatistics& stats) {
 
 } // namespace
 
-MeshStatistics ReferenceMeshStatistics(MeshData const& mesh) {
-  MeshStatistics stats;
+ReferenceStatistics ReferenceMeshStatistics(MeshData const& mesh) {
+  ReferenceStatistics result;
+  MeshStatistics& stats = result.stats;
   // The bounds per axis over the finite vertices, by min_element and
   // max_element (each keeps the first of equal values).
   std::vector<std::array<float, 3>> finite;
@@ -67,37 +68,49 @@ MeshStatistics ReferenceMeshStatistics(MeshData const& mesh) {
     stats.boundsMax[axis] = (*std::max_element(finite.begin(), finite.end(), less))[axis];
   }
 
-  Vec3 origin{};
-  if (stats.hasBounds)
-    for (int axis = 0; axis < 3; ++axis)
-      origin[axis] = (stats.boundsMin[axis] + stats.boundsMax[axis]) / 2;
-  auto point = [&](std::uint32_t vertex) {
-    auto const& v = mesh.vertices[vertex];
-    return Sub(Vec3{v[0], v[1], v[2]}, origin);
-  };
-  double sixVolume = 0.0;
+  // Each polygon's vector area by Newell's formula, on its corners taken
+  // relative to the first (the formula does not depend on the origin, and
+  // small differences keep its rounding small); the area is its length.
+  // The volume is the divergence theorem's about the origin, 1/3 of the sum
+  // over the polygons of (a corner) . (vector area), exact for any closed
+  // mesh of planar polygons. A polygon with a non-finite corner has neither.
+  double volume = 0.0;
   for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
-    std::size_t first = mesh.cornerStarts[p];
-    std::size_t end = mesh.cornerStarts[p + 1];
-    bool repeated = false;
-    for (std::size_t i = first; i < end; ++i)
-      for (std::size_t j = i + 1; j < end; ++j)
-        repeated = repeated || mesh.vertexIndices[i] == mesh.vertexIndices[j];
-    double area = 0.0;
-    Vec3 a = end > first ? point(mesh.vertexIndices[first]) : Vec3{};
-    for (std::size_t c = first + 1; c + 1 < end; ++c) {
-      Vec3 b = point(mesh.vertexIndices[c]);
-      Vec3 d = point(mesh.vertexIndices[c + 1]);
-      area += std::sqrt(Dot(Cross(Sub(b, a), Sub(d, a)), Cross(Sub(b, a), Sub(d, a)))) / 2;
-      sixVolume += Dot(a, Cross(b, d));
+    std::size_t const first = mesh.cornerStarts[p];
+    std::size_t const n = mesh.cornerStarts[p + 1] - first;
+    std::vector<Vec3> corners;
+    bool finiteCorners = true;
+    for (std::size_t c = 0; c < n; ++c) {
+      auto const& v = mesh.vertices[mesh.vertexIndices[first + c]];
+      finiteCorners =
+          finiteCorners && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+      corners.push_back({v[0], v[1], v[2]});
     }
-    if (std::isfinite(area))
-      stats.surfaceArea += area;
-    if (end - first < 3 || repeated || !(area > 0.0))
+    bool repeated = false;
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = i + 1; j < n; ++j)
+        repeated = repeated || mesh.vertexIndices[first + i] == mesh.vertexIndices[first + j];
+    Vec3 vectorArea{};
+    bool collinear = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      Vec3 const a = Sub(corners[i], corners[0]);
+      Vec3 const b = Sub(corners[(i + 1) % n], corners[0]);
+      vectorArea[0] += (a[1] - b[1]) * (a[2] + b[2]) / 2;
+      vectorArea[1] += (a[2] - b[2]) * (a[0] + b[0]) / 2;
+      vectorArea[2] += (a[0] - b[0]) * (a[1] + b[1]) / 2;
+      collinear = collinear && Cross(a, b) == Vec3{};
+    }
+    if (finiteCorners && n > 0) {
+      stats.surfaceArea += std::sqrt(Dot(vectorArea, vectorArea));
+      double const term = Dot(corners[0], vectorArea) / 3;
+      volume += term;
+      result.volumeMagnitude += std::fabs(term);
+    }
+    if (n < 3 || repeated || !finiteCorners || collinear)
       ++stats.degeneratePolygons;
   }
   ShareEdges(mesh, stats);
-  stats.volume = sixVolume / 6;
+  stats.volume = volume;
 
   std::vector<std::uint64_t> counts(mesh.palette.size(), 0);
   for (std::uint32_t index : mesh.polygonPalette)
@@ -107,7 +120,7 @@ MeshStatistics ReferenceMeshStatistics(MeshData const& mesh) {
       stats.colorUsage.push_back({i, counts[i]});
   std::stable_sort(stats.colorUsage.begin(), stats.colorUsage.end(),
                    [](auto const& x, auto const& y) { return x.polygonCount > y.polygonCount; });
-  return stats;
+  return result;
 }
 
 } // namespace OrvexToolTest

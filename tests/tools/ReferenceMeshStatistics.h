@@ -5,9 +5,16 @@
 
 namespace OrvexToolTest {
 
-// The statistics in their plainest form, for differential tests of the
-// tool's fast one: the same sums in the same order, and the edges as a
-// sorted list of (unordered pair, direction), read run by run.
-OrvexTool::MeshStatistics ReferenceMeshStatistics(OrvexTool::MeshData const& mesh);
+// The statistics by textbook formulas in double, for differential tests of
+// the tool's fast form: areas and the volume by other formulas than the
+// tool's (see the .cpp), so they agree with it only to rounding; the box,
+// the counts and the colours exactly, the edges from a sorted list of
+// (unordered pair, direction), read run by run.
+struct ReferenceStatistics {
+  OrvexTool::MeshStatistics stats;
+  // The sum of the volume's terms' magnitudes: the scale of its rounding.
+  double volumeMagnitude = 0.0;
+};
+ReferenceStatistics ReferenceMeshStatistics(OrvexTool::MeshData const& mesh);
 
 } // namespace OrvexToolTest

@@ -114,7 +114,9 @@ MeshStatistics ComputeMeshStatistics(MeshData const& mesh, std::uint32_t partiti
     }
     if (std::isfinite(area))
       stats.surfaceArea += area;
-    if (n < 3 || repeated || !(area > 0.0))
+    // An infinite corner can give an infinite area rather than NaN: not
+    // greater than zero is not enough.
+    if (n < 3 || repeated || !(area > 0.0 && std::isfinite(area)))
       ++stats.degeneratePolygons;
 
     ForEachEdgeUse(c, n, [&](std::uint32_t a, std::uint32_t b) { edges.Count(a, b); });
