@@ -90,7 +90,8 @@ DrawCounts DrawPolygons(MeshData const& mesh, std::vector<Rgba8> const& colors,
   std::array<float, 3> const* const vertices = mesh.vertices.data();
   std::uint32_t const* const indices = mesh.vertexIndices.data();
   for (std::size_t p = firstPolygon; p < endPolygon; ++p) {
-    // Written out here: GCC drops a call to a function that only prefetches.
+    // The builtin directly, as the statistics do: the plug-in's PrefetchLine
+    // is internal to it, and the tool builds with GCC and clang only.
     if (p + kPrefetchPolygons < endPolygon)
       for (std::size_t c = mesh.cornerStarts[p + kPrefetchPolygons];
            c < mesh.cornerStarts[p + kPrefetchPolygons + 1]; ++c)

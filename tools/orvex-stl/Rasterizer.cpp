@@ -14,10 +14,16 @@ constexpr std::int64_t kHalfPixel = kSubpixels / 2;
 // Makes every scaled coordinate positive, so that truncation rounds down.
 constexpr std::int64_t kSnapBias = std::int64_t{1} << 30;
 
-// Towards the upper left and the viewer, normalised.
-constexpr double kLightX = -1.0 / 6.4031242374328485;
-constexpr double kLightY = 2.0 / 6.4031242374328485;
-constexpr double kLightZ = 6.0 / 6.4031242374328485;
+// The light comes from the upper left and mostly from the viewer, along
+// (-1, 2, 6), normalised by its length sqrt(1 + 4 + 36) = sqrt(41), written
+// out because std::sqrt is not constexpr (the literal is the double nearest
+// sqrt(41)).
+constexpr double kLightLength = 6.4031242374328485;
+static_assert(kLightLength * kLightLength > 41 - 1e-13 && kLightLength * kLightLength < 41 + 1e-13,
+              "kLightLength is the length of (-1, 2, 6)");
+constexpr double kLightX = -1.0 / kLightLength;
+constexpr double kLightY = 2.0 / kLightLength;
+constexpr double kLightZ = 6.0 / kLightLength;
 
 std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
   std::int64_t quotient = value / divisor;
