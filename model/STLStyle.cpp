@@ -21,12 +21,6 @@ IsValueSpecifiedEnum STLStyle::DiffuseColor(Color& color) const {
   return ValueSpecified;
 }
 
-std::uint32_t PackedColorOf(std::int32_t red, std::int32_t green, std::int32_t blue,
-                            std::int32_t alpha) {
-  return static_cast<std::uint32_t>(red) + (static_cast<std::uint32_t>(green) << 8) +
-         (static_cast<std::uint32_t>(blue) << 16) + (static_cast<std::uint32_t>(alpha) << 24);
-}
-
 UTF8String StyleIdOf(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t alpha) {
   return StringUtil::FromUnsignedlong(PackedColorOf(red, green, blue, alpha), "%lu");
 }

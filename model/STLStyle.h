@@ -29,8 +29,12 @@ private:
 };
 
 // red + green * 2^8 + blue * 2^16 + alpha * 2^24 as an unsigned 32-bit value.
-std::uint32_t PackedColorOf(std::int32_t red, std::int32_t green, std::int32_t blue,
-                            std::int32_t alpha);
+// Inline: style assignment packs the colour of every polygon.
+inline std::uint32_t PackedColorOf(std::int32_t red, std::int32_t green, std::int32_t blue,
+                                   std::int32_t alpha) {
+  return static_cast<std::uint32_t>(red) + (static_cast<std::uint32_t>(green) << 8) +
+         (static_cast<std::uint32_t>(blue) << 16) + (static_cast<std::uint32_t>(alpha) << 24);
+}
 
 // The id of the style for a colour: its packed value in decimal
 // ("4278190080" for opaque black). Equal ids mean equal colours.

@@ -47,10 +47,12 @@ void AssignStyles(STLPolygonMesh& mesh, ObjectCollector& collector, IdSet& style
     // without a style index rather than reading past it.
     std::uint64_t coloredCount = std::min<std::uint64_t>(polygonCount, colors.size());
     // A colour always gives the same style id and so the same position, so
-    // each colour's position is remembered at its first use: the id, the
-    // collector lookup and the style-set query then run once per colour
-    // instead of once per polygon, with the same styles, sets and indices.
+    // each colour's position is remembered at its first use, by packed
+    // colour: the id, the collector lookup and the style-set search then run
+    // once per colour instead of once per polygon, with the same styles,
+    // sets and indices.
     ColorIndexMap positions;
+    polygonStyleIndices.resize(coloredCount);
     for (std::uint64_t polygon = 0; polygon < coloredCount; ++polygon) {
       Color const& color = colors[polygon];
       std::uint32_t packed = PackedColorOf(color.Red(), color.Green(), color.Blue(), color.Alpha());
@@ -60,13 +62,15 @@ void AssignStyles(STLPolygonMesh& mesh, ObjectCollector& collector, IdSet& style
         set.Add(EnsureStyle(collector, styleSet, color.Red(), color.Green(), color.Blue(),
                             color.Alpha()),
                 true);
-        if (!styleSets.Query(set, position)) {
-          styleSets.Add(set, true);
-          position = styleSets.Size() - 1;
-        }
+        // Add searches for an equal set itself: a set it appended sits last,
+        // and only one it found needs the search again for its position.
+        position = styleSets.Size();
+        styleSets.Add(set, true);
+        if (styleSets.Size() == position)
+          styleSets.Query(set, position);
         positions.Insert(packed, position);
       }
-      polygonStyleIndices.push_back(position);
+      polygonStyleIndices[polygon] = position;
     }
   }
   mesh.SetPolygonStyles(std::move(styleSets), std::move(polygonStyleIndices));

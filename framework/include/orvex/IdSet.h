@@ -5,32 +5,39 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_set>
+#include <memory>
 #include <vector>
 
 namespace Orvex {
 
 // An ordered set of object ids: members stay in insertion order, and adding
-// a member that is already present changes nothing. Small sets, the common
-// case, are searched in place; a hash index is built once a set grows.
+// a member that is already present changes nothing. Copies share their
+// members until one of them adds an id, so a set handed out by value costs a
+// reference count, not a copy of its ids. Small sets are searched in place;
+// a hash index is built once a set grows.
 class ORVEX_API IdSet {
 public:
   // The flag is accepted for compatibility and has no effect here.
   void Add(UTF8String const& id, bool flag = true);
 
   bool Contains(UTF8String const& id) const;
-  std::uint32_t Size() const { return static_cast<std::uint32_t>(ids_.size()); }
-  bool IsEmpty() const { return ids_.empty(); }
-  UTF8String const& At(std::uint32_t index) const { return ids_.at(index); }
-  std::vector<UTF8String> const& Ids() const { return ids_; }
+  std::uint32_t Size() const { return static_cast<std::uint32_t>(Ids().size()); }
+  bool IsEmpty() const { return Ids().empty(); }
+  UTF8String const& At(std::uint32_t index) const { return Ids().at(index); }
+  std::vector<UTF8String> const& Ids() const;
 
-  bool operator==(IdSet const& other) const { return ids_ == other.ids_; }
+  // Equal when both hold the same ids in the same order.
+  bool operator==(IdSet const& other) const;
+
+  // A hash of the ids in their order: equal sets give equal hashes.
+  std::size_t Hash() const;
 
 private:
-  static constexpr std::size_t kIndexedSize = 16;
+  struct Members;
 
-  std::vector<UTF8String> ids_;
-  std::unordered_set<UTF8String> members_; // filled once ids_ reaches kIndexedSize
+  Members& OwnMembers();
+
+  std::shared_ptr<Members> members_; // null while empty
 };
 
 } // namespace Orvex

@@ -3,9 +3,7 @@
 #include <orvex/Export.h>
 #include <orvex/IdSet.h>
 
-#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace Orvex {
@@ -26,11 +24,10 @@ public:
   IdSet const& At(std::uint32_t index) const { return sets_.at(index); }
 
 private:
-  static std::size_t HashOf(IdSet const& set);
-  bool Find(IdSet const& set, std::size_t hash, std::uint32_t& index) const;
+  std::uint32_t Find(IdSet const& set, std::uint32_t hash) const;
 
   std::vector<IdSet> sets_;
-  std::unordered_multimap<std::size_t, std::uint32_t> positions_; // hash -> position
+  std::vector<std::uint64_t> index_; // hash index over sets_ (see HashIndex.h)
 };
 
 } // namespace Orvex

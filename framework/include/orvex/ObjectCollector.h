@@ -5,15 +5,17 @@
 #include <orvex/UTF8String.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace Orvex {
 
 // Registry of a producer's objects by id. It owns every object handed to
 // AddObject until that object is disposed or the collector is destroyed.
-// Lookups take constant time on average.
+// Lookups take constant time on average. The objects sit in one dense list
+// with a flat hash index over it, so registering tens of thousands of them
+// allocates no node per object, and releasing them walks one array.
 class ORVEX_API ObjectCollector {
 public:
   ObjectCollector() = default;
@@ -35,10 +37,20 @@ public:
   // Destroys the object registered under id; false when there is none.
   virtual bool Dispose(UTF8String const& id);
 
-  std::size_t ObjectCount() const { return objects_.size(); }
+  std::size_t ObjectCount() const { return entries_.size(); }
 
 private:
-  std::unordered_map<UTF8String, std::unique_ptr<IObject>> objects_;
+  struct Entry {
+    UTF8String id;
+    std::unique_ptr<IObject> object;
+    std::uint32_t hash; // of id, as the index keeps it
+  };
+
+  // The position of id's entry, or HashIndex::kNoPosition.
+  std::uint32_t Find(UTF8String const& id, std::uint32_t hash) const;
+
+  std::vector<Entry> entries_;       // registered objects, in no particular order
+  std::vector<std::uint64_t> index_; // hash index over entries_ (see HashIndex.h)
   std::vector<std::unique_ptr<IObject>> shadowed_;
 };
 
