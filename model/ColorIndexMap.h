@@ -8,17 +8,28 @@
 namespace Orvex::Stl {
 
 // Maps packed colours to style-set positions: an open-addressing table of
-// 64-bit slots, (colour << 32) | (position + 1), 0 for an empty slot. Small
-// enough for tens of thousands of colours to stay in the cache.
+// 64-bit slots, (colour << 32) | (position + 1), 0 for an empty slot. In
+// front of it sits a direct-mapped table of the same slots, indexed by the
+// top five bits of red, green and blue: colours decoded from 15-bit words
+// differ in exactly those bits, so all 32768 of them are found with one load
+// from 256 KiB that stay in the cache, without a probe that mispredicts.
+// Other colours that meet on an entry take turns in it and are found in the
+// hash table.
 class ColorIndexMap {
 public:
-  ColorIndexMap() : slots_(kInitialSlots, 0) {}
+  ColorIndexMap() : slots_(kInitialSlots, 0), recent_(kRecentSlots, 0) {}
 
   // The position stored for packedColor, if any.
-  bool Find(std::uint32_t packedColor, std::uint32_t& position) const {
+  bool Find(std::uint32_t packedColor, std::uint32_t& position) {
+    std::uint64_t& recent = recent_[RecentSlotOf(packedColor)];
+    if (recent != 0 && static_cast<std::uint32_t>(recent >> 32) == packedColor) {
+      position = static_cast<std::uint32_t>(recent) - 1;
+      return true;
+    }
     std::uint64_t slot = slots_[SlotOf(packedColor)];
     if (slot == 0)
       return false;
+    recent = slot;
     position = static_cast<std::uint32_t>(slot) - 1;
     return true;
   }
@@ -30,12 +41,21 @@ public:
     assert(slots_[SlotOf(packedColor)] == 0);
     if ((count_ + 1) * kSlotsPerColor > slots_.size())
       Grow();
-    slots_[SlotOf(packedColor)] = Encode(packedColor, position);
+    std::uint64_t slot = Encode(packedColor, position);
+    slots_[SlotOf(packedColor)] = slot;
+    recent_[RecentSlotOf(packedColor)] = slot;
     ++count_;
   }
 
 private:
   static constexpr std::size_t kInitialSlots = 1024;
+  static constexpr std::size_t kRecentSlots = std::size_t(1) << 15;
+
+  // Bits 3-7 of red, green and blue (red lowest in packedColor).
+  static std::size_t RecentSlotOf(std::uint32_t packedColor) {
+    return ((packedColor >> 3) & 0x1F) | ((packedColor >> 6) & 0x3E0) |
+           ((packedColor >> 9) & 0x7C00);
+  }
 
   // The table stays at most half full, so that a probe ends soon.
   static constexpr std::size_t kSlotsPerColor = 2;
@@ -69,6 +89,7 @@ private:
   }
 
   std::vector<std::uint64_t> slots_;
+  std::vector<std::uint64_t> recent_; // direct-mapped, by RecentSlotOf
   std::size_t count_ = 0;
 };
 

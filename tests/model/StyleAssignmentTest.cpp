@@ -1,5 +1,6 @@
 #include "model/StyleAssignment.h"
 #include "model/STLPolygonMesh.h"
+#include "reader/FacetColors.h"
 
 #include <orvex/IdSetSet.h>
 #include <orvex/ObjectCollector.h>
@@ -81,19 +82,28 @@ TEST(StyleAssignmentTest, EqualsThePolygonByPolygonFormForManyAndRepeatedColours
     const char* what;
     std::size_t polygons;
     std::uint32_t distinctColors;
+    bool isFromWords; // k is a 15-bit colour word, decoded as a file's words are
   };
   const Case cases[] = {
-      {"one colour", 50, 1},
-      {"a few colours, many repeats", 2000, 5},
-      {"every 15-bit colour, more than the table's first size", 100000, 32768},
-      {"nearly all distinct", 3000, 1u << 24},
+      {"one colour", 50, 1, false},
+      {"a few colours, many repeats", 2000, 5, false},
+      {"32768 colours, more than the table's first size", 100000, 32768, false},
+      {"every colour word, and the default colour", 200000, 32769, true},
+      {"nearly all distinct", 3000, 1u << 24, false},
   };
   for (Case const& c : cases) {
     std::vector<Color> colors;
     for (std::size_t i = 0; i < c.polygons; ++i) {
       std::uint32_t k = static_cast<std::uint32_t>(random()) % c.distinctColors;
-      colors.emplace_back(static_cast<int>(k & 0xFF), static_cast<int>((k >> 8) & 0xFF),
-                          static_cast<int>((k >> 16) & 0xFF), static_cast<int>(255 - (k & 3)));
+      if (!c.isFromWords) {
+        colors.emplace_back(static_cast<int>(k & 0xFF), static_cast<int>((k >> 8) & 0xFF),
+                            static_cast<int>((k >> 16) & 0xFF), static_cast<int>(255 - (k & 3)));
+      } else if (k == 32768) {
+        colors.emplace_back(); // opaque black, for facets without a word
+      } else {
+        ColorChannels channels = DecodeColorWord(static_cast<std::uint16_t>(k), false);
+        colors.emplace_back(channels.red, channels.green, channels.blue, 255);
+      }
     }
     Assigned expected = AssignPolygonByPolygon(colors);
     Assigned actual = AssignThroughMesh(colors);
