@@ -19,19 +19,15 @@ class ColorIndexMap {
 public:
   ColorIndexMap() : slots_(kInitialSlots, 0), recent_(kRecentSlots, 0) {}
 
-  // The position stored for packedColor, if any.
-  bool Find(std::uint32_t packedColor, std::uint32_t& position) {
-    std::uint64_t& recent = recent_[RecentSlotOf(packedColor)];
-    if (recent != 0 && static_cast<std::uint32_t>(recent >> 32) == packedColor) {
-      position = static_cast<std::uint32_t>(recent) - 1;
-      return true;
-    }
-    std::uint64_t slot = slots_[SlotOf(packedColor)];
-    if (slot == 0)
-      return false;
-    recent = slot;
-    position = static_cast<std::uint32_t>(slot) - 1;
-    return true;
+  static constexpr std::uint32_t kAbsent = UINT32_MAX;
+
+  // The position stored for packedColor, or kAbsent. Inline for the common
+  // case, a colour found in the direct-mapped table.
+  std::uint32_t Find(std::uint32_t packedColor) {
+    std::uint64_t const recent = recent_[RecentSlotOf(packedColor)];
+    if (static_cast<std::uint32_t>(recent >> 32) == packedColor && recent != 0)
+      return static_cast<std::uint32_t>(recent) - 1;
+    return FindInTable(packedColor);
   }
 
   // Stores position for a colour not yet present; position is below 2^32 - 1
@@ -50,6 +46,16 @@ public:
 private:
   static constexpr std::size_t kInitialSlots = 1024;
   static constexpr std::size_t kRecentSlots = std::size_t(1) << 15;
+
+  // The hash table's answer; a colour found there takes the direct-mapped
+  // entry.
+  std::uint32_t FindInTable(std::uint32_t packedColor) {
+    std::uint64_t const slot = slots_[SlotOf(packedColor)];
+    if (slot == 0)
+      return kAbsent;
+    recent_[RecentSlotOf(packedColor)] = slot;
+    return static_cast<std::uint32_t>(slot) - 1;
+  }
 
   // Bits 3-7 of red, green and blue (red lowest in packedColor).
   static std::size_t RecentSlotOf(std::uint32_t packedColor) {

@@ -24,6 +24,26 @@ UTF8String EnsureStyle(ObjectCollector& collector, IdSet& styleSet, std::int32_t
   return id;
 }
 
+namespace {
+
+// The position in styleSets of the set holding the style of color, made and
+// added when new.
+std::uint32_t AddStyleSet(ObjectCollector& collector, IdSet& styleSet, IdSetSet& styleSets,
+                          Color const& color) {
+  IdSet set;
+  set.Add(EnsureStyle(collector, styleSet, color.Red(), color.Green(), color.Blue(), color.Alpha()),
+          true);
+  // Add searches for an equal set itself: a set it appended sits last, and
+  // only one it found needs the search again for its position.
+  std::uint32_t position = styleSets.Size();
+  styleSets.Add(set, true);
+  if (styleSets.Size() == position)
+    styleSets.Query(set, position);
+  return position;
+}
+
+} // namespace
+
 void AssignStyles(STLPolygonMesh& mesh, ObjectCollector& collector, IdSet& styleSet) {
   std::vector<Color> const& colors = mesh.FacetColors();
   std::uint64_t polygonCount = mesh.FacetCount();
@@ -53,24 +73,17 @@ void AssignStyles(STLPolygonMesh& mesh, ObjectCollector& collector, IdSet& style
     // sets and indices.
     ColorIndexMap positions;
     polygonStyleIndices.resize(coloredCount);
+    Color const* color = colors.data();
+    std::uint32_t* index = polygonStyleIndices.data();
     for (std::uint64_t polygon = 0; polygon < coloredCount; ++polygon) {
-      Color const& color = colors[polygon];
-      std::uint32_t packed = PackedColorOf(color.Red(), color.Green(), color.Blue(), color.Alpha());
-      std::uint32_t position = 0;
-      if (!positions.Find(packed, position)) {
-        IdSet set;
-        set.Add(EnsureStyle(collector, styleSet, color.Red(), color.Green(), color.Blue(),
-                            color.Alpha()),
-                true);
-        // Add searches for an equal set itself: a set it appended sits last,
-        // and only one it found needs the search again for its position.
-        position = styleSets.Size();
-        styleSets.Add(set, true);
-        if (styleSets.Size() == position)
-          styleSets.Query(set, position);
+      Color const& c = color[polygon];
+      std::uint32_t const packed = PackedColorOf(c.Red(), c.Green(), c.Blue(), c.Alpha());
+      std::uint32_t position = positions.Find(packed);
+      if (position == ColorIndexMap::kAbsent) {
+        position = AddStyleSet(collector, styleSet, styleSets, c);
         positions.Insert(packed, position);
       }
-      polygonStyleIndices[polygon] = position;
+      index[polygon] = position;
     }
   }
   mesh.SetPolygonStyles(std::move(styleSets), std::move(polygonStyleIndices));
