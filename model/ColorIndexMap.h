@@ -7,26 +7,26 @@
 
 namespace Orvex::Stl {
 
-// Maps packed colours to style-set positions: an open-addressing table of
-// 64-bit slots, (colour << 32) | (position + 1), 0 for an empty slot. In
-// front of it sits a direct-mapped table of the same slots, indexed by the
-// top five bits of red, green and blue: colours decoded from 15-bit words
-// differ in exactly those bits, so all 32768 of them are found with one load
-// from 256 KiB that stay in the cache, without a probe that mispredicts.
-// Other colours that meet on an entry take turns in it and are found in the
-// hash table.
+// Maps packed colours to style-set positions. Slots are 64-bit,
+// (colour << 32) | (position + 1), 0 when empty. A colour sits in its entry
+// of a direct-mapped table indexed by the top five bits of red, green and
+// blue, or, when another colour holds that entry, in an open-addressing hash
+// table behind it. Colours decoded from 15-bit words differ in exactly those
+// bits, so all 32768 of them are found with one load from a 256 KiB table
+// that stays in the cache, without a probe that mispredicts, and the hash
+// table stays small.
 class ColorIndexMap {
 public:
-  ColorIndexMap() : slots_(kInitialSlots, 0), recent_(kRecentSlots, 0) {}
+  ColorIndexMap() : direct_(kDirectSlots, 0), slots_(kInitialSlots, 0) {}
 
   static constexpr std::uint32_t kAbsent = UINT32_MAX;
 
   // The position stored for packedColor, or kAbsent. Inline for the common
-  // case, a colour found in the direct-mapped table.
-  std::uint32_t Find(std::uint32_t packedColor) {
-    std::uint64_t const recent = recent_[RecentSlotOf(packedColor)];
-    if (static_cast<std::uint32_t>(recent >> 32) == packedColor && recent != 0)
-      return static_cast<std::uint32_t>(recent) - 1;
+  // case, a colour in its direct-mapped entry.
+  std::uint32_t Find(std::uint32_t packedColor) const {
+    std::uint64_t const slot = direct_[DirectSlotOf(packedColor)];
+    if (static_cast<std::uint32_t>(slot >> 32) == packedColor && slot != 0)
+      return static_cast<std::uint32_t>(slot) - 1;
     return FindInTable(packedColor);
   }
 
@@ -34,31 +34,29 @@ public:
   // (position + 1 must not wrap to the empty slot's 0).
   void Insert(std::uint32_t packedColor, std::uint32_t position) {
     assert(position != UINT32_MAX);
-    assert(slots_[SlotOf(packedColor)] == 0);
+    assert(Find(packedColor) == kAbsent);
+    std::uint64_t& direct = direct_[DirectSlotOf(packedColor)];
+    if (direct == 0) {
+      direct = Encode(packedColor, position);
+      return;
+    }
     if ((count_ + 1) * kSlotsPerColor > slots_.size())
       Grow();
-    std::uint64_t slot = Encode(packedColor, position);
-    slots_[SlotOf(packedColor)] = slot;
-    recent_[RecentSlotOf(packedColor)] = slot;
+    slots_[SlotOf(packedColor)] = Encode(packedColor, position);
     ++count_;
   }
 
 private:
+  static constexpr std::size_t kDirectSlots = std::size_t(1) << 15;
   static constexpr std::size_t kInitialSlots = 1024;
-  static constexpr std::size_t kRecentSlots = std::size_t(1) << 15;
 
-  // The hash table's answer; a colour found there takes the direct-mapped
-  // entry.
-  std::uint32_t FindInTable(std::uint32_t packedColor) {
+  std::uint32_t FindInTable(std::uint32_t packedColor) const {
     std::uint64_t const slot = slots_[SlotOf(packedColor)];
-    if (slot == 0)
-      return kAbsent;
-    recent_[RecentSlotOf(packedColor)] = slot;
-    return static_cast<std::uint32_t>(slot) - 1;
+    return slot == 0 ? kAbsent : static_cast<std::uint32_t>(slot) - 1;
   }
 
   // Bits 3-7 of red, green and blue (red lowest in packedColor).
-  static std::size_t RecentSlotOf(std::uint32_t packedColor) {
+  static std::size_t DirectSlotOf(std::uint32_t packedColor) {
     return ((packedColor >> 3) & 0x1F) | ((packedColor >> 6) & 0x3E0) |
            ((packedColor >> 9) & 0x7C00);
   }
@@ -94,9 +92,9 @@ private:
         slots_[SlotOf(static_cast<std::uint32_t>(slot >> 32))] = slot;
   }
 
-  std::vector<std::uint64_t> slots_;
-  std::vector<std::uint64_t> recent_; // direct-mapped, by RecentSlotOf
-  std::size_t count_ = 0;
+  std::vector<std::uint64_t> direct_; // by DirectSlotOf
+  std::vector<std::uint64_t> slots_;  // hash table, for colours whose direct entry is taken
+  std::size_t count_ = 0;             // colours in slots_
 };
 
 } // namespace Orvex::Stl
