@@ -4,6 +4,7 @@
 #include "HashIndex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 namespace Orvex {
@@ -47,6 +48,10 @@ IdSet::Members& IdSet::OwnMembers() {
     members_ = std::make_shared<Members>();
   else if (members_.use_count() > 1)
     members_ = std::make_shared<Members>(*members_);
+  else
+    // The last other copy may have been released on another thread: its
+    // reads of the members happen before they change here.
+    std::atomic_thread_fence(std::memory_order_acquire);
   return *members_;
 }
 
