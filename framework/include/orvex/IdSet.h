@@ -29,11 +29,12 @@ public:
   // Equal when both hold the same ids in the same order.
   bool operator==(IdSet const& other) const;
 
+private:
+  friend class IdSetSet;
+  struct Members;
+
   // A hash of the ids in their order: equal sets give equal hashes.
   std::size_t Hash() const;
-
-private:
-  struct Members;
 
   Members& OwnMembers();
 
