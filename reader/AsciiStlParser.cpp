@@ -1,11 +1,11 @@
 #include "reader/AsciiStlParser.h"
 
+#include "reader/AsciiKeywordMatch.h"
 #include "reader/ConsumedPageRelease.h"
 #include "reader/NumberParser.h"
 
 #include <boost/make_shared.hpp>
 
-#include <cstring>
 #include <iterator>
 
 namespace Orvex::Stl {
@@ -22,31 +22,40 @@ constexpr std::size_t kMaxSpareFloats = 100000;
 // the chunk; a shorter facet would only make it grow.
 constexpr std::uint64_t kFewestFacetBytes = 6 + 11 + 3 * 13 + 8 + 9;
 
-// True when the cursor stands on the keyword followed by a delimiter inside
-// the window; a longer token that starts with the keyword does not match.
-// Same answer as TokenLength() == length plus a byte compare, without
-// scanning a longer token to its end: the keyword holds no delimiter.
-template <std::size_t N> inline bool AtKeyword(ByteCursor const& cursor, const char (&keyword)[N]) {
-  constexpr std::uint64_t kLength = N - 1;
-  if (cursor.data == nullptr || cursor.available <= kLength)
+// Passes over the rest of the line and its line end.
+template <class Events> inline void SkipLine(ByteCursor& c, Events& events) {
+  events.RestOfLine(c);
+  if (c.SkipLine())
+    events.LineEnded();
+}
+
+template <class Events> inline bool ReadReported(ByteCursor& c, float& value, Events& events) {
+  ByteCursor const before = c;
+  if (!ReadNumber(c, value))
     return false;
-  std::uint8_t const after = cursor.data[kLength];
-  return (after == ' ' || after == '\t' || after == '\r' || after == '\n') &&
-         std::memcmp(cursor.data, keyword, kLength) == 0;
+  events.NumberRead(before, c, value);
+  return true;
 }
 
 } // namespace
 
 void AsciiStlParser::ParseWindow(WindowSpan const& span) {
+  NoReadEvents none;
+  ParseWindow(span, none);
+}
+
+template <class Events> void AsciiStlParser::ParseWindow(WindowSpan const& span, Events& events) {
   const std::uint8_t* const windowStart = cursor.data;
   resumeOffset = 0;
   lastAttemptOffset = 0;
+  if constexpr (!Events::kKeepsFacets)
+    facetCount = 0;
   float scratch[kFloatsPerFacet] = {};
   FacetChunk chunk = boost::make_shared<std::vector<float>>();
   std::vector<float>& floats = *chunk;
 
   // Reserved, not touched: only the pages the facets fill become resident.
-  if (span.windowBytes > span.skip)
+  if (Events::kKeepsFacets && span.windowBytes > span.skip)
     floats.reserve(
         static_cast<std::size_t>((span.windowBytes - span.skip) / kFewestFacetBytes + 1) *
         kFloatsPerFacet);
@@ -59,9 +68,11 @@ void AsciiStlParser::ParseWindow(WindowSpan const& span) {
     if (span.skip != 0) {
       std::uint8_t before = c.data[-1];
       if (before != '\n' && before != '\r')
-        c.SkipLine();
+        SkipLine(c, events);
+      else
+        events.LineEnded(); // the skipped header ended its line
     } else if (!atLineStart) {
-      c.SkipLine();
+      SkipLine(c, events);
     }
 
     for (;;) {
@@ -72,70 +83,95 @@ void AsciiStlParser::ParseWindow(WindowSpan const& span) {
       // At the end of the bytes no line starts here (the last one may be cut).
       if (c.available != 0)
         lastAttempt = c.data;
-      if (c.available < 5)
+      events.LineStart(c);
+      release.Consumed(c.data);
+      ByteCursor const facetAt = c;
+      KeywordStep step = TakeKeyword<AsciiKeyword::Facet>(c);
+      if (step == KeywordStep::OutOfBytes) {
+        events.OutOfBytes(AsciiKeyword::Facet, c);
         break;
-      if (!AtKeyword(c, "facet")) {
-        c.SkipLine();
+      }
+      if (step == KeywordStep::Mismatch) {
+        events.LineSkipped(c);
+        SkipLine(c, events);
         continue;
       }
-      release.Consumed(c.data);
-      c.Advance(5);
+      events.FacetBegins(facetAt);
 
       // The rest of the facet line: the normal, if any.
       c.SkipBlanks();
-      if (c.available < 6)
+      ByteCursor const normalAt = c;
+      step = TakeKeyword<AsciiKeyword::Normal>(c);
+      if (step == KeywordStep::OutOfBytes) {
+        events.OutOfBytes(AsciiKeyword::Normal, c);
         break;
-      if (AtKeyword(c, "normal")) {
-        c.Advance(6);
-        for (int k = 0; k < 3; ++k)
-          if (!ReadNumber(c, scratch[k]))
+      }
+      if (step == KeywordStep::Matched) {
+        int k = 0;
+        for (; k < 3; ++k)
+          if (!ReadReported(c, scratch[k], events))
             break;
+        events.NormalValues(k, normalAt);
       } else {
+        events.NormalValues(-1, c);
         c.Advance(c.TokenLength());
       }
-      c.SkipLine();
+      SkipLine(c, events);
 
       c.SkipBlanks();
-      if (c.available < 5)
+      step = TakeKeyword<AsciiKeyword::Outer>(c);
+      if (step == KeywordStep::OutOfBytes) {
+        events.OutOfBytes(AsciiKeyword::Outer, c);
         break;
-      if (!AtKeyword(c, "outer")) {
-        c.SkipLine();
+      }
+      if (step == KeywordStep::Mismatch) {
+        events.FacetDropped(AsciiKeyword::Outer, c);
+        SkipLine(c, events);
         continue;
       }
-      c.Advance(5);
       c.SkipBlanks();
-      if (c.available < 4)
+      step = TakeKeyword<AsciiKeyword::Loop>(c);
+      if (step == KeywordStep::OutOfBytes) {
+        events.OutOfBytes(AsciiKeyword::Loop, c);
         break;
-      if (!AtKeyword(c, "loop")) {
-        c.SkipLine();
+      }
+      if (step == KeywordStep::Mismatch) {
+        events.FacetDropped(AsciiKeyword::Loop, c);
+        SkipLine(c, events);
         continue;
       }
-      c.Advance(4);
-      c.SkipLine();
+      SkipLine(c, events);
 
       bool isVertexShort = false;
       bool isOutOfBytes = false;
       for (int j = 1; j <= 3; ++j) {
         c.SkipBlanks();
-        if (c.available < 6) {
+        ByteCursor const vertexAt = c;
+        step = TakeKeyword<AsciiKeyword::Vertex>(c);
+        if (step == KeywordStep::OutOfBytes) {
+          events.OutOfBytes(AsciiKeyword::Vertex, c);
           isOutOfBytes = true;
           break;
         }
-        if (!AtKeyword(c, "vertex")) {
+        if (step == KeywordStep::Mismatch) {
           // The next attempt looks at the next token of the same line.
+          events.VertexMissing(j, c);
           c.Advance(c.TokenLength());
           continue;
         }
-        c.Advance(6);
         float* vertex = scratch + 3 * j;
-        if (!ReadNumber(c, vertex[0]) || !ReadNumber(c, vertex[1]) || !ReadNumber(c, vertex[2])) {
+        if (!ReadReported(c, vertex[0], events) || !ReadReported(c, vertex[1], events) ||
+            !ReadReported(c, vertex[2], events)) {
           // A short vertex line takes the line after it down too.
-          c.SkipLine();
-          c.SkipLine();
+          events.ShortVertex(vertexAt);
+          SkipLine(c, events);
+          events.LineSkippedAfterShortVertex(c);
+          SkipLine(c, events);
           isVertexShort = true;
           break;
         }
-        c.SkipLine();
+        events.VertexRead(j);
+        SkipLine(c, events);
       }
       if (isOutOfBytes)
         break;
@@ -143,26 +179,36 @@ void AsciiStlParser::ParseWindow(WindowSpan const& span) {
         continue;
 
       c.SkipBlanks();
-      if (c.available < 7)
+      step = TakeKeyword<AsciiKeyword::Endloop>(c);
+      if (step == KeywordStep::OutOfBytes) {
+        events.OutOfBytes(AsciiKeyword::Endloop, c);
         break;
-      if (!AtKeyword(c, "endloop")) {
-        c.SkipLine();
+      }
+      if (step == KeywordStep::Mismatch) {
+        events.FacetDropped(AsciiKeyword::Endloop, c);
+        SkipLine(c, events);
         continue;
       }
-      c.Advance(7);
-      c.SkipLine();
+      SkipLine(c, events);
 
       c.SkipBlanks();
-      if (c.available < 8)
+      step = TakeKeyword<AsciiKeyword::Endfacet>(c);
+      if (step == KeywordStep::OutOfBytes) {
+        events.OutOfBytes(AsciiKeyword::Endfacet, c);
         break;
-      if (!AtKeyword(c, "endfacet")) {
-        c.SkipLine();
+      }
+      if (step == KeywordStep::Mismatch) {
+        events.FacetDropped(AsciiKeyword::Endfacet, c);
+        SkipLine(c, events);
         continue;
       }
-      c.Advance(8);
       resumeOffset = static_cast<std::uint64_t>(c.data - windowStart);
-      floats.insert(floats.end(), std::begin(scratch), std::end(scratch));
-      c.SkipLine();
+      if constexpr (Events::kKeepsFacets)
+        floats.insert(floats.end(), std::begin(scratch), std::end(scratch));
+      else
+        ++facetCount;
+      events.FacetRead(scratch, c);
+      SkipLine(c, events);
     }
   }
 
@@ -173,5 +219,8 @@ void AsciiStlParser::ParseWindow(WindowSpan const& span) {
     chunk = boost::make_shared<std::vector<float>>(floats.begin(), floats.end());
   chunks.push_back(chunk);
 }
+
+template void AsciiStlParser::ParseWindow<NoReadEvents>(WindowSpan const&, NoReadEvents&);
+template void AsciiStlParser::ParseWindow<StlReadEvents>(WindowSpan const&, StlReadEvents&);
 
 } // namespace Orvex::Stl

@@ -2,6 +2,7 @@
 
 #include "reader/ByteCursor.h"
 #include "reader/FacetChunk.h"
+#include "reader/ReadEvents.h"
 #include "reader/WindowSpan.h"
 
 #include <cstdint>
@@ -36,10 +37,16 @@ public:
   // reads whatever the window's end cut there.
   void ParseWindow(WindowSpan const& span);
 
+  // The same parse, reporting what it reads, skips and drops to events
+  // (NoReadEvents or StlReadEvents, see ReadEvents.h). With StlReadEvents no
+  // chunk is kept; facetCount counts the facets completed instead.
+  template <class Events> void ParseWindow(WindowSpan const& span, Events& events);
+
   ByteCursor cursor;
   FacetChunkList chunks;
   std::uint64_t resumeOffset = 0;
   std::uint64_t lastAttemptOffset = 0;
+  std::uint64_t facetCount = 0;
   bool atLineStart;
   // True only when the window lies in a read-only file mapping: the text
   // read is then released from memory as the parse moves on.

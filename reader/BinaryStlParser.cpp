@@ -14,12 +14,20 @@ namespace Orvex::Stl {
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "binary facets assume little endian");
 
 namespace {
-constexpr std::uint64_t kFacetBytes = kFloatsPerFacet * sizeof(float);
-static_assert(kFacetBytes == 48, "a facet is the first 48 bytes of a record");
+constexpr std::uint64_t kFacetBytes = kBinaryFacetBytes;
+static_assert(kFacetBytes == kFloatsPerFacet * sizeof(float),
+              "a facet is the first bytes of a record");
 } // namespace
 
 void BinaryStlParser::ParseWindow(WindowSpan const& span, std::uint32_t firstFacetIndex,
                                   bool schemaFlag) {
+  NoReadEvents none;
+  ParseWindow(span, firstFacetIndex, schemaFlag, none);
+}
+
+template <class Events>
+void BinaryStlParser::ParseWindow(WindowSpan const& span, std::uint32_t firstFacetIndex,
+                                  bool schemaFlag, Events& events) {
   if (window.IsEmpty() || span.skip > window.available)
     return;
   std::uint64_t recordBytes = span.remaining;
@@ -30,11 +38,17 @@ void BinaryStlParser::ParseWindow(WindowSpan const& span, std::uint32_t firstFac
     return;
 
   const std::uint8_t* record = window.data + span.skip;
-  FacetChunk chunk = boost::make_shared<std::vector<float>>();
-  chunk->reserve(recordCount * kFloatsPerFacet);
-  Platform::PrefaultPages(chunk->data(), chunk->capacity() * sizeof(float));
-  chunk->assign(recordCount * kFloatsPerFacet, 0.0f);
-  float* facet = chunk->data();
+  FacetChunk chunk;
+  // Reporting, one facet at a time is all the parse holds.
+  float reported[kFloatsPerFacet];
+  float* facet = reported;
+  if constexpr (Events::kKeepsFacets) {
+    chunk = boost::make_shared<std::vector<float>>();
+    chunk->reserve(recordCount * kFloatsPerFacet);
+    Platform::PrefaultPages(chunk->data(), chunk->capacity() * sizeof(float));
+    chunk->assign(recordCount * kFloatsPerFacet, 0.0f);
+    facet = chunk->data();
+  }
   ColorWordChunk words;
   // A kept word has bit 15 different from the schema flag.
   const std::uint16_t keptBit15 = schemaFlag ? 0 : 0x8000;
@@ -54,13 +68,23 @@ void BinaryStlParser::ParseWindow(WindowSpan const& span, std::uint32_t firstFac
         words->Add(firstFacetIndex + static_cast<std::uint32_t>(r), word);
       }
     }
-    facet += kFloatsPerFacet;
+    events.RecordRead(firstFacetIndex + r, facet, record);
+    if constexpr (Events::kKeepsFacets)
+      facet += kFloatsPerFacet;
     record += kBinaryRecordBytes;
   }
 
-  facets.push_back(chunk);
+  if constexpr (Events::kKeepsFacets)
+    facets.push_back(chunk);
+  else
+    facetCount = recordCount;
   if (words)
     colorWords.push_back(words);
 }
+
+template void BinaryStlParser::ParseWindow<NoReadEvents>(WindowSpan const&, std::uint32_t, bool,
+                                                         NoReadEvents&);
+template void BinaryStlParser::ParseWindow<StlReadEvents>(WindowSpan const&, std::uint32_t, bool,
+                                                          StlReadEvents&);
 
 } // namespace Orvex::Stl

@@ -3,18 +3,13 @@
 #include "reader/ByteCursor.h"
 #include "reader/FacetChunk.h"
 #include "reader/FacetColorWord.h"
-#include "reader/StlHeaderInfo.h"
+#include "reader/ReadEvents.h"
+#include "reader/StlFormatFacts.h"
 #include "reader/WindowSpan.h"
 
 #include <cstdint>
 
 namespace Orvex::Stl {
-
-// Bytes of one binary STL facet record: twelve little-endian floats (normal,
-// three corners) and a 16-bit attribute word.
-constexpr std::uint64_t kBinaryRecordBytes = 50;
-// Bytes of the binary header and facet count before the first record.
-constexpr std::uint64_t kBinaryHeaderBytes = kBinaryHeaderTextBytes + 4;
 
 // Reads the whole facet records of one window of a binary STL file. The
 // records' first 48 bytes become one facet each, bit for bit (NaNs and
@@ -34,10 +29,18 @@ public:
   // colorWords one chunk when a word was kept.
   void ParseWindow(WindowSpan const& span, std::uint32_t firstFacetIndex, bool schemaFlag);
 
+  // The same parse, reporting every record to events (NoReadEvents or
+  // StlReadEvents, see ReadEvents.h). With StlReadEvents no chunk is kept;
+  // facetCount counts the records read instead.
+  template <class Events>
+  void ParseWindow(WindowSpan const& span, std::uint32_t firstFacetIndex, bool schemaFlag,
+                   Events& events);
+
   ByteCursor window;
   FacetChunkList facets;
   ColorWordChunkList colorWords;
   bool wantColor;
+  std::uint64_t facetCount = 0;
   // True only when window lies in a read-only file mapping: the records read
   // are then released from memory as the parse moves on.
   bool releaseConsumedPages = false;

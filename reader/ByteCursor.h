@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reader/StlFormatFacts.h"
+
 #include <cstdint>
 
 namespace Orvex::Stl {
@@ -50,8 +52,7 @@ struct ByteCursor {
     if (data == nullptr)
       return 0;
     for (std::uint64_t i = 0; i < available; ++i) {
-      std::uint8_t c = data[i];
-      if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+      if (IsTokenDelimiter(data[i]))
         return i;
     }
     return 0;

@@ -1,37 +1,53 @@
 #include "reader/FormatDetection.h"
 
+#include "reader/AsciiKeywordMatch.h"
 #include "reader/AsciiStlParser.h"
-#include "reader/BinaryStlParser.h"
+#include "reader/StlFormatFacts.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Orvex::Stl {
 
-namespace {
-// Detection looks at no more than this many bytes at the start of the file.
-constexpr std::uint64_t kProbeBytes = 1000;
-} // namespace
+bool TakeBinaryHeader(ByteCursor& cursor, StlHeaderInfo& header) {
+  if (cursor.IsEmpty() || cursor.available < kBinaryHeaderBytes)
+    return false;
+  const std::uint8_t* bytes = cursor.data;
+  header.headerText.append(reinterpret_cast<const char*>(bytes), kBinaryHeaderTextBytes);
+  const std::uint8_t* count = bytes + kBinaryHeaderTextBytes;
+  header.declaredFacetCount =
+      static_cast<std::uint32_t>(count[0]) | static_cast<std::uint32_t>(count[1]) << 8 |
+      static_cast<std::uint32_t>(count[2]) << 16 | static_cast<std::uint32_t>(count[3]) << 24;
+  cursor.Advance(kBinaryHeaderBytes);
+  return true;
+}
+
+bool DetectFormat(ByteCursor& cursor, std::uint64_t fileSize, StlHeaderInfo& header) {
+  NoReadEvents none;
+  return DetectFormat(cursor, fileSize, header, none);
+}
 
 // ASCII when the file begins (after blanks) with the token "solid" and a
-// whole facet follows inside the probe; otherwise the size decides: 84 + 50n
-// bytes with n >= 1 is binary, whatever the header says.
-bool DetectFormat(ByteCursor& cursor, std::uint64_t fileSize, StlHeaderInfo& header) {
+// whole facet follows inside the probe; otherwise the size decides.
+template <class Events>
+bool DetectFormat(ByteCursor& cursor, std::uint64_t fileSize, StlHeaderInfo& header,
+                  Events& events) {
   header.format = StlFormatEnum::Unknown;
   if (cursor.IsEmpty())
     return false;
 
-  ByteCursor probe(cursor.data, std::min(cursor.available, kProbeBytes));
+  ByteCursor probe(cursor.data, std::min(cursor.available, kDetectionProbeBytes));
+  ByteCursor const wholeProbe = probe;
   probe.SkipBlanks();
-  if (probe.available >= 5 && probe.TokenLength() == 5 &&
-      std::memcmp(probe.data, "solid", 5) == 0) {
-    probe.Advance(5);
+  bool const isSolid = TakeKeyword<AsciiKeyword::Solid>(probe) == KeywordStep::Matched;
+  events.ProbeTaken(wholeProbe, isSolid);
+  if (isSolid) {
     // The first line, the solid's name included, is not kept.
     probe.SkipLine();
     std::uint64_t firstLineBytes = static_cast<std::uint64_t>(probe.data - cursor.data);
     AsciiStlParser trial(probe, true);
-    trial.ParseWindow(WindowSpan{0, static_cast<std::uint32_t>(kProbeBytes),
-                                 static_cast<std::uint32_t>(kProbeBytes)});
+    trial.ParseWindow(WindowSpan{0, static_cast<std::uint32_t>(kDetectionProbeBytes),
+                                 static_cast<std::uint32_t>(kDetectionProbeBytes)});
+    events.AsciiTrialDone(!trial.chunks.empty());
     if (!trial.chunks.empty()) {
       cursor.Advance(firstLineBytes);
       header.format = StlFormatEnum::Ascii;
@@ -39,19 +55,15 @@ bool DetectFormat(ByteCursor& cursor, std::uint64_t fileSize, StlHeaderInfo& hea
     }
   }
 
-  if (fileSize > kBinaryHeaderBytes && (fileSize - kBinaryHeaderBytes) % kBinaryRecordBytes == 0 &&
-      cursor.available >= kBinaryHeaderBytes) {
-    const std::uint8_t* bytes = cursor.data;
-    header.headerText.append(reinterpret_cast<const char*>(bytes), kBinaryHeaderTextBytes);
-    const std::uint8_t* count = bytes + kBinaryHeaderTextBytes;
-    header.declaredFacetCount =
-        static_cast<std::uint32_t>(count[0]) | static_cast<std::uint32_t>(count[1]) << 8 |
-        static_cast<std::uint32_t>(count[2]) << 16 | static_cast<std::uint32_t>(count[3]) << 24;
-    cursor.Advance(kBinaryHeaderBytes);
+  if (HasBinaryFileSize(fileSize) && TakeBinaryHeader(cursor, header)) {
     header.format = StlFormatEnum::Binary;
     return true;
   }
   return false;
 }
+
+template bool DetectFormat<NoReadEvents>(ByteCursor&, std::uint64_t, StlHeaderInfo&, NoReadEvents&);
+template bool DetectFormat<StlReadEvents>(ByteCursor&, std::uint64_t, StlHeaderInfo&,
+                                          StlReadEvents&);
 
 } // namespace Orvex::Stl

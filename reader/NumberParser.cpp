@@ -78,6 +78,7 @@ struct DecimalNumber {
 // stops inside it or at its end.
 inline DecimalNumber ScanPrefix(const std::uint8_t* p, const std::uint8_t* const end,
                                 const std::uint8_t*& stop) {
+  const std::uint8_t* const tokenStart = p;
   bool isNegative = false;
   if (p != end && (*p == '+' || *p == '-')) {
     isNegative = *p == '-';
@@ -114,7 +115,7 @@ inline DecimalNumber ScanPrefix(const std::uint8_t* p, const std::uint8_t* const
   if (leadingDigits < kExactDigits)
     mantissa = static_cast<double>(leading);
   if (!sawDigit) {
-    stop = p;
+    stop = tokenStart; // nothing of the token is a number
     return DecimalNumber{0.0, 0, false, true, 0.0f};
   }
   if (isNegative)
@@ -188,6 +189,13 @@ inline bool ScanToken(ByteCursor& cursor, DecimalNumber& number) {
 float ParseNumber(const std::uint8_t* token, std::uint64_t length) {
   const std::uint8_t* stop = nullptr;
   return ScaleNumber(ScanPrefix(token, token + length, stop));
+}
+
+float ParseNumber(const std::uint8_t* token, std::uint64_t length, std::uint64_t& usedLength) {
+  const std::uint8_t* stop = nullptr;
+  float const value = ScaleNumber(ScanPrefix(token, token + length, stop));
+  usedLength = static_cast<std::uint64_t>(stop - token);
+  return value;
 }
 
 bool ReadNumber(ByteCursor& cursor, float& value) {

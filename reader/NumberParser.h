@@ -25,6 +25,11 @@ namespace Orvex::Stl {
 // Reads exactly [token, token + length).
 float ParseNumber(const std::uint8_t* token, std::uint64_t length);
 
+// The same value, and how many bytes of the token the grammar took: 0 when
+// it holds no digit before its exponent, less than length when bytes follow
+// that the grammar ignores.
+float ParseNumber(const std::uint8_t* token, std::uint64_t length, std::uint64_t& usedLength);
+
 // Skips blanks and reads the token there with ParseNumber. False, with the
 // cursor past the blanks, when there is no token: the cursor stands on a
 // line end, or the token runs to the end of the bytes without a delimiter.

@@ -44,10 +44,20 @@ std::uint64_t DefaultWindowSize() {
 bool ReadStlFacets(UTF16String const& path, StlHeaderInfo& header, FacetChunkList& facets,
                    std::uint64_t& facetCount, ColorWordChunkList& colorWords, bool wantColor,
                    bool schemaFlag, std::uint64_t windowSize) {
+  NoReadEvents none;
+  return ReadStlFacets(path, header, facets, facetCount, colorWords, wantColor, schemaFlag,
+                       windowSize, none);
+}
+
+template <class Events>
+bool ReadStlFacets(UTF16String const& path, StlHeaderInfo& header, FacetChunkList& facets,
+                   std::uint64_t& facetCount, ColorWordChunkList& colorWords, bool wantColor,
+                   bool schemaFlag, std::uint64_t windowSize, Events& events, ReadAs readAs) {
   // Declared before the view, so the view is released first on every path.
   MappedFile file;
   if (!file.Open(path))
     return false;
+  events.FileOpened(file.FileSize());
   file.SetWindowSize(EffectiveWindowSize(windowSize));
   MappedView view;
   if (!file.MapWindow(0, view))
@@ -62,28 +72,41 @@ bool ReadStlFacets(UTF16String const& path, StlHeaderInfo& header, FacetChunkLis
   std::uint64_t offset = 0;
   bool isFirstWindow = true;
   bool atLineStart = true;
+  StlFormatEnum format = readAs == ReadAs::AsciiText       ? StlFormatEnum::Ascii
+                         : readAs == ReadAs::BinaryRecords ? StlFormatEnum::Binary
+                                                           : StlFormatEnum::Unknown;
   while (!view.IsEmpty()) {
     ByteCursor cursor(view.data, view.available);
     std::uint64_t skip = 0;
     if (isFirstWindow) {
-      if (!DetectFormat(cursor, file.FileSize(), header))
-        return false;
+      if (readAs == ReadAs::Detected) {
+        if (!DetectFormat(cursor, file.FileSize(), header, events))
+          return false;
+        format = header.format;
+      } else if (readAs == ReadAs::BinaryRecords) {
+        TakeBinaryHeader(cursor, header);
+      }
       skip = static_cast<std::uint64_t>(cursor.data - view.data);
       isFirstWindow = false;
     }
     std::uint64_t windowBytes = view.available;
     WindowSpan span{static_cast<std::uint32_t>(skip), static_cast<std::uint32_t>(windowBytes),
                     static_cast<std::uint32_t>(windowBytes > skip ? windowBytes - skip : 0)};
+    bool isLastWindow = offset + windowBytes >= file.FileSize();
+    events.WindowBegins(offset, view.data, isLastWindow);
 
     std::uint64_t consumed = 0;
-    if (header.format == StlFormatEnum::Ascii) {
+    if (format == StlFormatEnum::Ascii) {
       AsciiStlParser parser(ByteCursor(view.data, view.available), atLineStart);
       parser.releaseConsumedPages = true;
-      parser.ParseWindow(span);
-      for (FacetChunk const& chunk : parser.chunks)
-        readFacetCount += chunk->size() / kFloatsPerFacet;
-      AppendAll(readFacets, parser.chunks);
-      bool isLastWindow = offset + windowBytes >= file.FileSize();
+      parser.ParseWindow(span, events);
+      if constexpr (Events::kKeepsFacets) {
+        for (FacetChunk const& chunk : parser.chunks)
+          readFacetCount += chunk->size() / kFloatsPerFacet;
+        AppendAll(readFacets, parser.chunks);
+      } else {
+        readFacetCount += parser.facetCount;
+      }
       if (parser.resumeOffset > 0) {
         // The next window starts just after "endfacet", inside its line.
         consumed = parser.resumeOffset;
@@ -103,10 +126,14 @@ bool ReadStlFacets(UTF16String const& path, StlHeaderInfo& header, FacetChunkLis
       if (span.remaining != 0) {
         BinaryStlParser parser(ByteCursor(view.data, view.available), wantColor);
         parser.releaseConsumedPages = true;
-        parser.ParseWindow(span, static_cast<std::uint32_t>(readFacetCount), schemaFlag);
-        for (FacetChunk const& chunk : parser.facets)
-          readFacetCount += chunk->size() / kFloatsPerFacet;
-        AppendAll(readFacets, parser.facets);
+        parser.ParseWindow(span, static_cast<std::uint32_t>(readFacetCount), schemaFlag, events);
+        if constexpr (Events::kKeepsFacets) {
+          for (FacetChunk const& chunk : parser.facets)
+            readFacetCount += chunk->size() / kFloatsPerFacet;
+          AppendAll(readFacets, parser.facets);
+        } else {
+          readFacetCount += parser.facetCount;
+        }
         if (wantColor)
           AppendAll(readWords, parser.colorWords);
       }
@@ -115,6 +142,7 @@ bool ReadStlFacets(UTF16String const& path, StlHeaderInfo& header, FacetChunkLis
       // the same offset again.
       consumed = wholeRecordBytes == 0 ? 0 : skip + wholeRecordBytes;
     }
+    events.WindowEnds(consumed);
     if (consumed == 0)
       break;
     offset += consumed;
@@ -128,5 +156,12 @@ bool ReadStlFacets(UTF16String const& path, StlHeaderInfo& header, FacetChunkLis
   facetCount += readFacetCount;
   return true;
 }
+
+template bool ReadStlFacets<NoReadEvents>(UTF16String const&, StlHeaderInfo&, FacetChunkList&,
+                                          std::uint64_t&, ColorWordChunkList&, bool, bool,
+                                          std::uint64_t, NoReadEvents&, ReadAs);
+template bool ReadStlFacets<StlReadEvents>(UTF16String const&, StlHeaderInfo&, FacetChunkList&,
+                                           std::uint64_t&, ColorWordChunkList&, bool, bool,
+                                           std::uint64_t, StlReadEvents&, ReadAs);
 
 } // namespace Orvex::Stl

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <cstddef>
+#include "reader/StlFormatFacts.h"
+
 #include <cstdint>
 #include <string>
 
 namespace Orvex::Stl {
-
-// Bytes of a binary file's header text, before the 32-bit facet count.
-constexpr std::size_t kBinaryHeaderTextBytes = 80;
 
 enum class StlFormatEnum : std::uint32_t { Unknown = 0, Ascii = 1, Binary = 2 };
 

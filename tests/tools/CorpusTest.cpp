@@ -53,8 +53,15 @@ TEST_P(CorpusTest, DumpInfoAndExportAgreeWithTheManifestAndAnIndependentReader) 
   ASSERT_EQ(info.exitCode, status) << info.err;
   ASSERT_EQ(JsonField(info.out, "polygons"), std::to_string(expected));
 
-  // check follows the reader's rules without its parsers: it must read what the reader reads.
+  // check records the reader's own read: it reads what the reader reads, and
+  // a file the reader cannot open (an empty one) fails with dump's reason.
   ProcessResult check = RunTool({"check", Input()});
+  if (dump.err.find(": the file is empty (0 bytes)\n") != std::string::npos) {
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.err, dump.err);
+    EXPECT_EQ(check.out, "");
+    return;
+  }
   EXPECT_EQ(check.err, "");
   EXPECT_NE(check.out.find(", " + std::to_string(expected) + " read"), std::string::npos)
       << check.out.substr(0, 200);

@@ -27,32 +27,31 @@ double Dot(Vec3 const& a, Vec3 const& b) { return a[0] * b[0] + a[1] * b[1] + a[
 } // namespace
 
 void CheckFacetGeometry(std::array<float, 12> const& facet, std::uint64_t where,
-                        ScanReport& report) {
+                        FindingList& findings) {
   Vec3 const normal = Corner(facet, 0);
   Vec3 const a = Corner(facet, 1);
   Vec3 const b = Corner(facet, 2);
   Vec3 const c = Corner(facet, 3);
   bool const cornersFinite = IsFinite(a) && IsFinite(b) && IsFinite(c);
   if (!cornersFinite)
-    report.findings.push_back(
-        {Rule::NonFinite, where, "a corner has a NaN or infinite coordinate"});
+    findings.Add({Rule::NonFinite, where, "a corner has a NaN or infinite coordinate"});
   if (!IsFinite(normal))
-    report.findings.push_back({Rule::NonFinite, where, "the normal is NaN or infinite"});
+    findings.Add({Rule::NonFinite, where, "the normal is NaN or infinite"});
   if (!cornersFinite)
     return;
 
   Vec3 const winding = Cross(Sub(b, a), Sub(c, a));
   if (a == b || b == c || a == c) {
-    report.findings.push_back({Rule::Degenerate, where, "two corners coincide"});
+    findings.Add({Rule::Degenerate, where, "two corners coincide"});
     return;
   }
   if (Dot(winding, winding) == 0.0) {
-    report.findings.push_back({Rule::Degenerate, where, "the corners lie on one line"});
+    findings.Add({Rule::Degenerate, where, "the corners lie on one line"});
     return;
   }
   if (IsFinite(normal) && Dot(winding, normal) < 0.0)
-    report.findings.push_back({Rule::NormalAgainstWinding, where,
-                               "the stored normal points against the corners' winding"});
+    findings.Add({Rule::NormalAgainstWinding, where,
+                  "the stored normal points against the corners' winding"});
 }
 
 } // namespace OrvexDiagnosis

@@ -12,6 +12,6 @@ namespace OrvexDiagnosis {
 // and a stored normal that points against the corners' winding (more than
 // 90 degrees from it). A zero normal is common and not reported.
 void CheckFacetGeometry(std::array<float, 12> const& facet, std::uint64_t where,
-                        ScanReport& report);
+                        FindingList& findings);
 
 } // namespace OrvexDiagnosis

@@ -1,6 +1,5 @@
 #include "tools/diagnosis/NoMeshDiagnosis.h"
 
-#include "tools/diagnosis/FileBytes.h"
 #include "tools/diagnosis/StlScan.h"
 
 #include <orvex/UTF16String.h>
@@ -10,7 +9,9 @@
 #include <cstring>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace OrvexDiagnosis {
 
@@ -60,9 +61,16 @@ NoMeshDiagnosis DiagnoseNoMesh(std::string const& utf8Path) {
             "the file name is not valid UTF-8, and the producer takes UTF-8 names only"};
   if (info.st_size == 0)
     return {NoMeshCause::Empty, "the file is empty (0 bytes)"};
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  int const fd = open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return FromErrno(errno);
+  close(fd);
   try {
-    FileBytes const file(utf8Path);
-    ScanReport const report = ScanStl(file.View());
+    ScanReport const report =
+        ScanStl(Orvex::UTF16String{Orvex::UTF8String(utf8Path)}, ScanDepth::Reason);
+    if (!report.isOpened)
+      return {NoMeshCause::OtherOsError, "the file cannot be opened or mapped"};
     if (report.isEmptyStl)
       return {NoMeshCause::NoFacet,
               "an STL file with no facet (" + report.unrecognisedReason + ")"};
@@ -70,8 +78,6 @@ NoMeshDiagnosis DiagnoseNoMesh(std::string const& utf8Path) {
       return {NoMeshCause::NotStl, "not an STL file: " + report.unrecognisedReason};
     return {NoMeshCause::Unexplained,
             "it looks like STL, yet the producer read no mesh from it (did the file change?)"};
-  } catch (std::system_error const& error) {
-    return FromErrno(error.code().value());
   } catch (std::exception const& error) {
     return {NoMeshCause::OtherOsError, error.what()};
   }

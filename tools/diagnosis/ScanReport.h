@@ -1,17 +1,16 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace OrvexDiagnosis {
 
-// How the producer's detection classifies a file: it reads ASCII only when
-// the file begins with "solid" and a whole facet ends within its first 1000
-// bytes, binary only when the size is 84 + 50 n with n at least 1.
+// How the producer's detection classifies a file.
 enum class StlFormat { Unknown, Ascii, Binary };
 
-// Everything the scanner reports. Rules that drop facets make the producer
+// Everything the scan reports. Rules that drop facets make the producer
 // read fewer facets than a lenient reader would take; the others change
 // values or warn about what the file holds.
 enum class Rule {
@@ -36,6 +35,8 @@ enum class Rule {
   Degenerate,           // corners that coincide or lie on one line
 };
 
+constexpr std::size_t kRuleCount = static_cast<std::size_t>(Rule::Degenerate) + 1;
+
 struct RuleInfo {
   const char* id;    // for machines: "keyword-case"
   const char* label; // for people: "keyword case"
@@ -50,8 +51,40 @@ struct Finding {
   Rule rule;
   std::uint64_t where = 0;
   std::string detail; // one line
-  // Facets this finding drops (0 for rules that drop none).
+  // Facets this finding drops (0 for rules that drop none, and for a facet
+  // line that a lenient reader would not take as a facet either).
   std::uint64_t droppedFacets = 0;
+};
+
+// Findings as they are kept: every one counted, and at most kKeptPerRule of
+// each rule held, so that memory stays bounded whatever the file holds.
+class FindingList {
+public:
+  static constexpr std::size_t kKeptPerRule = 10000;
+
+  void Add(Finding finding);
+  // Adds everything other holds (its counts whole, its findings up to the
+  // limits) and empties it.
+  void Merge(FindingList& other);
+  void Clear();
+
+  bool IsEmpty() const { return total_ == 0; }
+  std::uint64_t Count(Rule rule) const { return counts_[Index(rule)]; }
+  std::uint64_t Dropped(Rule rule) const { return dropped_[Index(rule)]; }
+  std::uint64_t TotalDropped() const;
+  std::vector<Finding> const& Kept() const { return kept_; }
+  // The kept findings in the order of their line or record (stable).
+  void SortByWhere();
+  void PutFirst(Finding finding);
+
+private:
+  static std::size_t Index(Rule rule) { return static_cast<std::size_t>(rule); }
+
+  std::vector<Finding> kept_;
+  std::array<std::uint64_t, kRuleCount> counts_{};
+  std::array<std::uint64_t, kRuleCount> dropped_{};
+  std::array<std::size_t, kRuleCount> keptCounts_{};
+  std::uint64_t total_ = 0;
 };
 
 struct ScanReport {
@@ -60,12 +93,14 @@ struct ScanReport {
   // What a lenient reader would take, and what the producer's rules read.
   std::uint64_t facetsInFile = 0;
   std::uint64_t facetsRead = 0;
-  std::vector<Finding> findings;
+  FindingList findings;
   // Why the producer does not recognise the file (format Unknown): one line.
   std::string unrecognisedReason;
   // The file is an STL file that holds no facet (an empty solid, or a binary
   // header with count 0 and no record).
   bool isEmptyStl = false;
+  // False when the reader could not open or map the file: nothing else is set.
+  bool isOpened = false;
 };
 
 } // namespace OrvexDiagnosis

@@ -2,22 +2,32 @@
 
 #include "tools/diagnosis/ScanReport.h"
 
+#include <orvex/UTF16String.h>
+
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace OrvexDiagnosis {
 
-// Reads a whole STL file's bytes as the producer does, without using its
-// parsers: detection first (ASCII only when the file begins with "solid"
-// and a whole facet ends within its first 1000 bytes; otherwise binary only
-// when the size is 84 + 50 n, n >= 1), then the facets by that format's
-// rules. The report says what a lenient reader would take, what the rules
-// read, and every difference, by line or record. A file that is not
-// recognised gets its reason in one line, and is still scanned for what it
-// holds: ASCII text by the ASCII rules, anything else as binary records.
-ScanReport ScanStl(std::string_view bytes);
+// How far a scan goes: every finding (`check`), or only as far as the reason
+// why the producer gives no mesh (a file that detection recognises needs no
+// more than its first window).
+enum class ScanDepth { Findings, Reason };
 
-// The format the producer's detection gives the file, from its first 1000
-// bytes and its size only.
+// Reads the file with the reader's own read, as the producer does, and
+// records what it observed: what a lenient reader would take, what the
+// rules read, and every difference, by line or record. A file that is not
+// recognised gets its reason in one line, and is still read for what it
+// holds: text by the ASCII rules from its first byte, anything else as
+// binary records. Memory stays bounded: lines are counted, not indexed, and
+// findings are kept up to a limit per rule (FindingList). With facets, every
+// facet the rules read is appended there, in file order. windowSize is the
+// reader's (the producer's default unless a test asks for small windows).
+ScanReport ScanStl(Orvex::UTF16String const& path, ScanDepth depth = ScanDepth::Findings,
+                   std::vector<float>* facets = nullptr, std::uint64_t windowSize = 0);
+
+// The format the producer's detection gives a file of these bytes.
 StlFormat DetectStlFormat(std::string_view bytes);
 
 } // namespace OrvexDiagnosis

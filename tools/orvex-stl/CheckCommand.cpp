@@ -2,15 +2,15 @@
 
 #include "tools/orvex-stl/HumanUnits.h"
 #include "tools/orvex-stl/JsonWriter.h"
-#include "tools/orvex-stl/ProducerSession.h"
 
-#include "tools/diagnosis/FileBytes.h"
 #include "tools/diagnosis/NoMeshDiagnosis.h"
 #include "tools/diagnosis/StlScan.h"
 #include "tools/host/TruncatedMappingGuard.h"
 
+#include <orvex/UTF16String.h>
+#include <orvex/UTF8String.h>
+
 #include <map>
-#include <memory>
 #include <vector>
 
 namespace OrvexTool {
@@ -22,16 +22,31 @@ using OrvexDiagnosis::InfoOf;
 using OrvexDiagnosis::Rule;
 using OrvexDiagnosis::ScanReport;
 
-// Text lists at most this many findings of one rule; JSON lists all.
+// Text lists at most this many findings of one rule; JSON lists all that
+// the scan keeps (FindingList::kKeptPerRule of each rule).
 constexpr std::size_t kShownPerRule = 20;
 
 // Facets dropped per rule, in the order of the rule list.
 std::map<Rule, std::uint64_t> DroppedByRule(ScanReport const& report) {
   std::map<Rule, std::uint64_t> dropped;
-  for (Finding const& finding : report.findings)
-    if (finding.droppedFacets > 0)
-      dropped[finding.rule] += finding.droppedFacets;
+  for (std::size_t rule = 0; rule < OrvexDiagnosis::kRuleCount; ++rule)
+    if (report.findings.Dropped(static_cast<Rule>(rule)) > 0)
+      dropped[static_cast<Rule>(rule)] = report.findings.Dropped(static_cast<Rule>(rule));
   return dropped;
+}
+
+// Findings of each rule that were counted but not kept.
+std::map<Rule, std::uint64_t> UnlistedByRule(ScanReport const& report) {
+  std::map<Rule, std::uint64_t> listed;
+  for (Finding const& finding : report.findings.Kept())
+    ++listed[finding.rule];
+  std::map<Rule, std::uint64_t> unlisted;
+  for (std::size_t rule = 0; rule < OrvexDiagnosis::kRuleCount; ++rule) {
+    std::uint64_t const count = report.findings.Count(static_cast<Rule>(rule));
+    if (count > listed[static_cast<Rule>(rule)])
+      unlisted[static_cast<Rule>(rule)] = count - listed[static_cast<Rule>(rule)];
+  }
+  return unlisted;
 }
 
 std::string SummaryLine(ScanReport const& report) {
@@ -64,19 +79,25 @@ void WriteText(ScanReport const& report, std::ostream& out) {
   if (report.format == OrvexDiagnosis::StlFormat::Unknown)
     out << (report.isEmptyStl ? "" : "not an STL file: ") << report.unrecognisedReason << '\n';
   std::map<Rule, std::size_t> shown;
-  std::map<Rule, std::size_t> hidden;
-  for (Finding const& finding : report.findings) {
-    if (shown[finding.rule] == kShownPerRule) {
-      ++hidden[finding.rule];
+  for (Finding const& finding : report.findings.Kept()) {
+    if (shown[finding.rule] == kShownPerRule)
       continue;
-    }
     ++shown[finding.rule];
     out << WhereText(report, finding) << ": " << InfoOf(finding.rule).label << ": "
         << finding.detail << '\n';
   }
-  for (auto const& [rule, count] : hidden)
-    out << "... and " << count << " more of " << InfoOf(rule).label << " (--json lists all)\n";
-  if (report.findings.empty() && report.format != OrvexDiagnosis::StlFormat::Unknown)
+  for (std::size_t rule = 0; rule < OrvexDiagnosis::kRuleCount; ++rule) {
+    std::uint64_t const count = report.findings.Count(static_cast<Rule>(rule));
+    std::uint64_t const listed = shown[static_cast<Rule>(rule)];
+    if (count > listed)
+      out << "... and " << count - listed << " more of " << InfoOf(static_cast<Rule>(rule)).label
+          << (count - listed + listed <=
+                      static_cast<std::uint64_t>(OrvexDiagnosis::FindingList::kKeptPerRule)
+                  ? " (--json lists all)\n"
+                  : " (--json lists the first " +
+                        std::to_string(OrvexDiagnosis::FindingList::kKeptPerRule) + ")\n");
+  }
+  if (report.findings.IsEmpty() && report.format != OrvexDiagnosis::StlFormat::Unknown)
     out << "nothing found\n";
 }
 
@@ -117,7 +138,7 @@ void WriteJson(ToolCommand const& command, ScanReport const& report, std::ostrea
     json.Null();
   json.Key("findings");
   json.BeginArray();
-  for (Finding const& finding : report.findings) {
+  for (Finding const& finding : report.findings.Kept()) {
     json.BeginObject(JsonWriter::Layout::Inline);
     json.Key("rule");
     json.String(InfoOf(finding.rule).id);
@@ -133,38 +154,39 @@ void WriteJson(ToolCommand const& command, ScanReport const& report, std::ostrea
     json.EndObject();
   }
   json.EndArray();
+  // Only when the file holds more findings of a rule than are listed.
+  auto const unlisted = UnlistedByRule(report);
+  if (!unlisted.empty()) {
+    json.Key("unlisted");
+    json.BeginObject(JsonWriter::Layout::Inline);
+    for (auto const& [rule, count] : unlisted) {
+      json.Key(InfoOf(rule).id);
+      json.UInt(count);
+    }
+    json.EndObject();
+  }
   json.EndObject();
 }
 
 } // namespace
 
 int RunCheck(ToolCommand const& command, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<OrvexDiagnosis::FileBytes> file;
-  try {
-    file = std::make_unique<OrvexDiagnosis::FileBytes>(command.inputPath);
-  } catch (std::exception const&) {
+  // The path reaches the reader as it reaches the producer.
+  Orvex::UTF16String const widePath{Orvex::UTF8String(command.inputPath.c_str())};
+  // A file cut short under the read is reported as changed, not read as zeros.
+  ScanReport const report =
+      OrvexHost::ReadGuarded(command.inputPath, [&] { return OrvexDiagnosis::ScanStl(widePath); });
+  if (!report.isOpened) {
     err << "orvex-stl: " << command.inputPath << ": "
         << OrvexDiagnosis::DiagnoseNoMesh(command.inputPath).reason << '\n';
     return 1;
-  }
-  ScanReport report = OrvexHost::ReadGuarded(command.inputPath,
-                                             [&] { return OrvexDiagnosis::ScanStl(file->View()); });
-
-  // The scan follows the producer's rules; the producer itself has the last word.
-  ProducerSession session(command.inputPath, command.settings, !command.quiet);
-  std::uint64_t const producerRead = session.Mesh() ? session.Mesh()->PolygonCount() : 0;
-  if (producerRead != report.facetsRead) {
-    err << "orvex-stl: " << command.inputPath << ": the producer read " << producerRead
-        << " facets where this check expects " << report.facetsRead
-        << "; the findings may be incomplete (please report this file)\n";
-    report.facetsRead = producerRead;
   }
 
   if (command.json)
     WriteJson(command, report, out);
   else
     WriteText(report, out);
-  bool const clean = report.findings.empty() &&
+  bool const clean = report.findings.IsEmpty() &&
                      (report.format != OrvexDiagnosis::StlFormat::Unknown || report.isEmptyStl);
   return clean ? 0 : 1;
 }

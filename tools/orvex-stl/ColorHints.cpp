@@ -1,6 +1,6 @@
 #include "tools/orvex-stl/ColorHints.h"
 
-#include "tools/diagnosis/BinaryScan.h"
+#include "tools/diagnosis/AttributeWords.h"
 #include "tools/diagnosis/FileBytes.h"
 #include "tools/diagnosis/StlScan.h"
 #include "tools/host/TruncatedMappingGuard.h"

@@ -1,0 +1,141 @@
+// What `orvex-stl check` and the no-mesh diagnosis report against what the
+// plug-in's read gives, on arbitrary file bytes: the first byte picks the
+// window size (the producer's, or the smallest, so that inputs of up to a
+// megabyte cross many window ends), the rest is the file.
+//
+// Checked: the facets the diagnosis reports as read are the plug-in's,
+// value by value, bit for bit, for a file detection recognises, and none for
+// a file it does not; the facets in the file are those read plus those the
+// findings drop; and what is found does not depend on where windows end
+// whenever the plug-in reads the same facets through both window sizes.
+
+#include "fuzz/FuzzCheck.h"
+
+#include "tools/diagnosis/ScanReport.h"
+#include "tools/diagnosis/StlScan.h"
+
+#include "reader/ReadStlFacets.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace OrvexDiagnosis;
+
+// The input as a file the reader maps, removed again at the end.
+class ScratchFile {
+public:
+  ScratchFile(const std::uint8_t* bytes, std::size_t byteCount) {
+    const char* folder = std::getenv("TMPDIR");
+    path_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+            "/orvex-fuzz-diagnosis-XXXXXX.stl";
+    int fd = mkstemps(&path_[0], 4);
+    if (fd < 0) {
+      std::perror("mkstemps");
+      std::abort();
+    }
+    while (byteCount > 0) {
+      ssize_t written = write(fd, bytes, byteCount);
+      if (written <= 0) {
+        std::perror("write");
+        std::abort();
+      }
+      bytes += written;
+      byteCount -= static_cast<std::size_t>(written);
+    }
+    close(fd);
+  }
+  ScratchFile(ScratchFile const&) = delete;
+  ScratchFile& operator=(ScratchFile const&) = delete;
+  ~ScratchFile() { unlink(path_.c_str()); }
+
+  Orvex::UTF16String WidePath() const {
+    return Orvex::UTF16String(std::wstring(path_.begin(), path_.end()));
+  }
+
+private:
+  std::string path_;
+};
+
+std::vector<float> PluginFacets(Orvex::UTF16String const& path, std::uint64_t windowSize) {
+  Orvex::Stl::StlHeaderInfo header;
+  Orvex::Stl::FacetChunkList chunks;
+  Orvex::Stl::ColorWordChunkList words;
+  std::uint64_t facetCount = 0;
+  std::vector<float> facets;
+  if (!Orvex::Stl::ReadStlFacets(path, header, chunks, facetCount, words, true, true, windowSize))
+    return facets;
+  for (Orvex::Stl::FacetChunk const& chunk : chunks)
+    facets.insert(facets.end(), chunk->begin(), chunk->end());
+  FUZZ_CHECK(facets.size() == 12 * facetCount);
+  return facets;
+}
+
+bool SameBits(std::vector<float> const& a, std::vector<float> const& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
+bool SameFindings(FindingList const& a, FindingList const& b) {
+  if (a.Kept().size() != b.Kept().size())
+    return false;
+  for (std::size_t i = 0; i < a.Kept().size(); ++i) {
+    Finding const& x = a.Kept()[i];
+    Finding const& y = b.Kept()[i];
+    if (x.rule != y.rule || x.where != y.where || x.detail != y.detail ||
+        x.droppedFacets != y.droppedFacets)
+      return false;
+  }
+  for (std::size_t rule = 0; rule < kRuleCount; ++rule)
+    if (a.Count(static_cast<Rule>(rule)) != b.Count(static_cast<Rule>(rule)))
+      return false;
+  return true;
+}
+
+// One scan through windows of windowSize, checked against the plug-in's read.
+ScanReport CheckedScan(ScratchFile const& file, std::uint64_t windowSize,
+                       std::vector<float>& pluginFacets) {
+  pluginFacets = PluginFacets(file.WidePath(), windowSize);
+  std::vector<float> reported;
+  ScanReport report = ScanStl(file.WidePath(), ScanDepth::Findings, &reported, windowSize);
+  FUZZ_CHECK(report.isOpened);
+  if (report.format == StlFormat::Unknown) {
+    FUZZ_CHECK(pluginFacets.empty());
+    FUZZ_CHECK(report.facetsRead == 0);
+  } else {
+    FUZZ_CHECK(SameBits(reported, pluginFacets));
+    FUZZ_CHECK(report.facetsRead * 12 == pluginFacets.size());
+  }
+  FUZZ_CHECK(report.facetsInFile == report.facetsRead + report.findings.TotalDropped());
+  for (Finding const& finding : report.findings.Kept())
+    FUZZ_CHECK(!finding.detail.empty() &&
+               finding.detail.find_first_of("\r\n") == std::string::npos);
+  return report;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2)
+    return 0; // the reader opens no empty file
+  ScratchFile const file(data + 1, size - 1);
+  std::vector<float> smallFacets;
+  ScanReport const small = CheckedScan(file, 1, smallFacets);
+  if ((data[0] & 1) == 0)
+    return 0;
+  std::vector<float> wholeFacets;
+  ScanReport const whole = CheckedScan(file, Orvex::Stl::DefaultWindowSize(), wholeFacets);
+  FUZZ_CHECK(small.format == whole.format);
+  if (SameBits(smallFacets, wholeFacets)) {
+    FUZZ_CHECK(small.facetsInFile == whole.facetsInFile);
+    FUZZ_CHECK(SameFindings(small.findings, whole.findings));
+  }
+  return 0;
+}
