@@ -3,8 +3,12 @@
 #include "tests/tools/JsonFields.h"
 #include "tests/tools/ToolProcess.h"
 
+#include "reader/ReadStlFacets.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 
@@ -38,16 +42,16 @@ struct CheckCase {
   std::string bytes;
   int status;
   std::string summary;            // the first line
-  std::vector<const char*> lines; // each must begin a line of the output
+  std::vector<std::string> lines; // each must begin a line of the output
 };
 
 void ExpectCheck(CheckCase const& c, ProcessResult const& result) {
   EXPECT_EQ(result.exitCode, c.status) << result.out << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out.substr(0, result.out.find('\n')), c.summary) << result.out;
-  for (const char* line : c.lines)
-    EXPECT_NE(("\n" + result.out).find("\n" + std::string(line)), std::string::npos) << line << "\n"
-                                                                                     << result.out;
+  for (std::string const& line : c.lines)
+    EXPECT_NE(("\n" + result.out).find("\n" + line), std::string::npos) << line << "\n"
+                                                                        << result.out;
 }
 
 // A fixture per rule: each shows the rule at its line or record, and the
@@ -192,6 +196,132 @@ TEST_F(CheckTest, EachRuleIsNamedAtItsLineOrRecord) {
     TempFile stl(c.bytes);
     ExpectCheck(c, RunTool({"check", stl.Path()}));
   }
+}
+
+// The plug-in's facets of a file, as the producer's read gives them.
+std::vector<float> PluginFacets(std::string const& path) {
+  Orvex::Stl::StlHeaderInfo header;
+  Orvex::Stl::FacetChunkList chunks;
+  Orvex::Stl::ColorWordChunkList words;
+  std::uint64_t count = 0;
+  Orvex::Stl::ReadStlFacets(Orvex::UTF16String(OrvexTest::Widen(path)), header, chunks, count,
+                            words, true, true, Orvex::Stl::DefaultWindowSize());
+  std::vector<float> facets;
+  for (Orvex::Stl::FacetChunk const& chunk : chunks)
+    facets.insert(facets.end(), chunk->begin(), chunk->end());
+  return facets;
+}
+
+std::uint32_t Bits(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// Text that reads as ASCII facets without a "solid" line first, padded with
+// spaces before its last line end to a binary size, or to one byte past it.
+std::string UnheadedText(std::string const& firstLine, bool hasBinarySize) {
+  std::string text = firstLine;
+  for (int k = 0; k < 12; ++k)
+    text += FacetLines();
+  std::size_t const pad = (50 - (text.size() + 1 - 84) % 50) % 50 + (hasBinarySize ? 0 : 1);
+  return text + std::string(pad, ' ') + "\n";
+}
+
+// What check says is what the plug-in read: each case where a second copy
+// of the reader's rules told users otherwise.
+TEST_F(CheckTest, SaysWhatThePluginRead) {
+  std::string const good = FacetLines();
+  std::string const longToken = "4.07767367362976074218750000000000000000000001e0x";
+  std::string const hugeMantissa = "1" + std::string(399, '0') + "e-400";
+  std::string const commented = UnheadedText("# exported by hand\n", true);
+  std::string const unheaded = UnheadedText("", true);
+  std::string const commentedOddSize = UnheadedText("# exported by hand\n", false);
+  auto records = [](std::string const& text) { return std::to_string((text.size() - 84) / 50); };
+  const CheckCase cases[] = {
+      {"a long mantissa, an exponent and a stray letter: the value the grammar gives",
+       Solid(FacetLines("facet normal 0 0 1", " outer loop",
+                        "  vertex " + longToken + " 0 0\n  vertex 1 0 0\n  vertex 0 1 0")),
+       1,
+       "1 facet in the file, 1 read",
+       {"line 4: not a number: '" + longToken.substr(0, 40) +
+        "...' is not wholly a number: read as 4.07767344"}},
+      {"a 400-digit mantissa reads as infinity",
+       Solid(FacetLines("facet normal 0 0 1", " outer loop",
+                        "  vertex " + hugeMantissa + " 0 0\n  vertex 1 0 0\n  vertex 0 1 0")),
+       1,
+       "1 facet in the file, 1 read",
+       {"line 2: non-finite value: a corner has a NaN or infinite coordinate"}},
+      {"a comment before the facets, at a binary size",
+       commented,
+       1,
+       records(commented) + " facets in the file, " + records(commented) + " read",
+       {"file: ASCII read as binary: the file is ASCII text with 12 facets, but it does not begin "
+        "with 'solid'; its size, 84 + 50·" +
+        records(commented) + ", makes it read as binary"}},
+      {"no solid line, at a binary size",
+       unheaded,
+       1,
+       records(unheaded) + " facets in the file, " + records(unheaded) + " read",
+       {"file: ASCII read as binary: the file is ASCII text with 12 facets"}},
+      {"a comment before the facets, at another size",
+       commentedOddSize,
+       1,
+       "12 facets in the file, 0 read: 12 dropped (not recognised)",
+       {"not an STL file: it does not begin with 'solid', and its size " +
+            std::to_string(commentedOddSize.size()) + " is not 84 + 50·n",
+        "file: not recognised: not read as ASCII: it does not begin with 'solid'; 12 well-formed "
+        "facets are lost"}},
+      {"bare facet lines are no facets",
+       Solid(good + "facet\nfacet\nfacet\nfacet\n"),
+       1,
+       "1 facet in the file, 1 read",
+       {"line 10: missing keyword: expected 'outer loop', found 'facet' (facet of line 9)"}},
+      {"bare facet lines in upper case are no facets either",
+       Solid(good + "FACET\nFACET\nFACET\nFACET\n"),
+       1,
+       "1 facet in the file, 1 read",
+       {"line 9: keyword case: 'FACET' instead of 'facet'"}},
+  };
+  for (CheckCase const& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempFile stl(c.bytes);
+    ProcessResult const result = RunTool({"check", stl.Path()});
+    ExpectCheck(c, result);
+    // Every value check prints is the plug-in's, bit for bit.
+    std::vector<float> const facets = PluginFacets(stl.Path());
+    std::string const readAs = "a number: read as ";
+    for (std::size_t at = result.out.find(readAs); at != std::string::npos;
+         at = result.out.find(readAs, at + 1)) {
+      float const printed = std::strtof(result.out.c_str() + at + readAs.size(), nullptr);
+      bool const isAValueRead = std::find_if(facets.begin(), facets.end(), [&](float value) {
+                                  return Bits(value) == Bits(printed);
+                                }) != facets.end();
+      EXPECT_TRUE(isAValueRead) << result.out.substr(at, 40);
+    }
+  }
+  TempFile infinite(cases[1].bytes);
+  ASSERT_EQ(PluginFacets(infinite.Path()).size(), 12u);
+  EXPECT_EQ(PluginFacets(infinite.Path())[3], std::numeric_limits<float>::infinity());
+  TempFile stray(cases[0].bytes);
+  EXPECT_EQ(Bits(PluginFacets(stray.Path())[3]), Bits(4.07767344f));
+}
+
+// A name the producer cannot take gets the reason and status the other
+// commands give it, not a report of a file read as empty.
+TEST_F(CheckTest, ANameThatIsNotUtf8FailsAsTheOtherCommandsDo) {
+  OrvexTest::TempDir dir;
+  std::string const path = dir.Path() + "/box\xff.stl";
+  std::ofstream(path, std::ios::binary) << Solid(FacetLines());
+  ProcessResult const check = RunTool({"check", path});
+  ProcessResult const dump = RunTool({"dump", path});
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_EQ(check.exitCode, dump.exitCode);
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(check.err, "orvex-stl: " + path +
+                           ": the file name is not valid UTF-8, and the producer takes UTF-8 "
+                           "names only\n");
+  EXPECT_EQ(check.err, dump.err);
 }
 
 TEST_F(CheckTest, JsonCarriesTheCountsAndEveryFinding) {

@@ -89,13 +89,14 @@ void WriteText(ScanReport const& report, std::ostream& out) {
   for (std::size_t rule = 0; rule < OrvexDiagnosis::kRuleCount; ++rule) {
     std::uint64_t const count = report.findings.Count(static_cast<Rule>(rule));
     std::uint64_t const listed = shown[static_cast<Rule>(rule)];
-    if (count > listed)
-      out << "... and " << count - listed << " more of " << InfoOf(static_cast<Rule>(rule)).label
-          << (count - listed + listed <=
-                      static_cast<std::uint64_t>(OrvexDiagnosis::FindingList::kKeptPerRule)
-                  ? " (--json lists all)\n"
-                  : " (--json lists the first " +
-                        std::to_string(OrvexDiagnosis::FindingList::kKeptPerRule) + ")\n");
+    if (count <= listed)
+      continue;
+    bool const isAllKept = count <= OrvexDiagnosis::FindingList::kKeptPerRule;
+    out << "... and " << count - listed << " more of " << InfoOf(static_cast<Rule>(rule)).label
+        << (isAllKept ? std::string(" (--json lists all)")
+                      : " (--json lists the first " +
+                            std::to_string(OrvexDiagnosis::FindingList::kKeptPerRule) + ")")
+        << '\n';
   }
   if (report.findings.IsEmpty() && report.format != OrvexDiagnosis::StlFormat::Unknown)
     out << "nothing found\n";
