@@ -25,10 +25,12 @@ struct NoMeshDiagnosis {
   bool IsReadableStl() const { return cause == NoMeshCause::NoFacet; }
 };
 
-// Why a producer gave no mesh for the file, found by looking at the file
-// itself (the producer is not asked): missing, permission denied, not a
-// regular file, empty, not STL (with the rule that rejects it), or STL
-// without facets. Never throws for anything the file or the OS does.
+// Why a producer gave no mesh for the file, found by asking the operating
+// system and then the reader's own detection and read (the producer is not
+// asked): missing, permission denied, not a regular file, empty, not STL
+// (with the rule that rejects it), or STL without facets. The read stops as
+// soon as the reason is known: a file detection recognises is not read
+// further. Never throws for anything the file or the OS does.
 NoMeshDiagnosis DiagnoseNoMesh(std::string const& utf8Path);
 
 // A short lower-case name for the cause that a scripting host can match on:

@@ -50,6 +50,12 @@ bool Is(std::string_view token, AsciiKeyword keyword) { return token == Text(key
 
 std::string Quoted(AsciiKeyword keyword) { return "'" + std::string(Text(keyword)) + "'"; }
 
+// The second line of a facet, as messages name it.
+std::string OuterLoop() {
+  return "'" + std::string(Text(AsciiKeyword::Outer)) + " " +
+         std::string(Text(AsciiKeyword::Loop)) + "'";
+}
+
 // A token as the message shows it: at most 40 bytes, "end of line" for none.
 std::string Shown(std::string_view token) {
   if (token.empty())
@@ -87,7 +93,7 @@ void ReadRecorder::Drop(Rule rule, std::uint64_t line, std::string detail, bool 
 }
 
 // A dropped facet counts as one a lenient reader takes when a vertex line
-// belongs to it; a lone "facet" line does not.
+// belongs to it; a facet line alone does not.
 void ReadRecorder::EndPending() {
   if (!state_.hasPending)
     return;
@@ -170,9 +176,11 @@ void ReadRecorder::LineSkipped(ByteCursor const& at) {
   std::string_view const first = LooseToken(at);
   AsciiState& s = State();
   if (Is(first, AsciiKeyword::Facet)) {
-    Drop(Rule::FileEndsInFacet, line_, "the file ends right after 'facet'", false);
+    Drop(Rule::FileEndsInFacet, line_, "the file ends right after " + Quoted(AsciiKeyword::Facet),
+         false);
   } else if (IsLike(first, AsciiKeyword::Facet)) {
-    Drop(Rule::KeywordCase, line_, Shown(first) + " instead of 'facet'", false);
+    Drop(Rule::KeywordCase, line_, Shown(first) + " instead of " + Quoted(AsciiKeyword::Facet),
+         false);
   } else if (IsLike(first, AsciiKeyword::Outer)) {
     // A facet body without its facet line, once its end shows.
     if (!s.inDroppedFacet && !s.hasOrphan) {
@@ -191,8 +199,9 @@ void ReadRecorder::LineSkipped(ByteCursor const& at) {
     if (s.hasOrphan) {
       s.hasOrphan = false;
       Drop(Rule::FacetLineMissing, s.orphanLine,
-           s.orphanLineTaken ? "its 'facet' line was skipped with the facet before it"
-                             : "'outer loop' with no 'facet' line before it",
+           s.orphanLineTaken
+               ? "its " + Quoted(AsciiKeyword::Facet) + " line was skipped with the facet before it"
+               : OuterLoop() + " with no " + Quoted(AsciiKeyword::Facet) + " line before it",
            s.orphanSawVertex);
     }
     if (IsLike(first, AsciiKeyword::Endfacet)) {
@@ -211,7 +220,7 @@ void ReadRecorder::LineSkipped(ByteCursor const& at) {
   }
 }
 
-// The parser passes over the rest of this line: a "facet" there begins a
+// The parser passes over the rest of this line: a facet keyword there begins a
 // facet it never sees.
 void ReadRecorder::WatchRestOfLine(ByteCursor at) {
   for (;;) {
@@ -220,7 +229,8 @@ void ReadRecorder::WatchRestOfLine(ByteCursor at) {
       return; // the line end
     std::string_view const token = LooseToken(at);
     if (IsLike(token, AsciiKeyword::Facet)) {
-      Drop(Rule::FacetNotAtLineStart, line_, "'facet' after other text on its line", false);
+      Drop(Rule::FacetNotAtLineStart, line_,
+           Quoted(AsciiKeyword::Facet) + " after other text on its line", false);
       return;
     }
     at.Advance(token.size());
@@ -252,14 +262,15 @@ void ReadRecorder::NormalValues(int count, ByteCursor const& at) {
     return;
   if (count >= 0) {
     Add(Rule::NormalNotRead, state_.facetLine,
-        "'facet normal' with " + std::to_string(count) +
+        "'" + std::string(Text(AsciiKeyword::Facet)) + " " +
+            std::string(Text(AsciiKeyword::Normal)) + "' with " + std::to_string(count) +
             " of 3 values: the rest keep the previous facet's (0 for the first)");
     return;
   }
   std::string_view const found = LooseToken(at);
   Add(Rule::NormalNotRead, state_.facetLine,
-      (found.empty() ? std::string("'facet' without 'normal'")
-                     : Shown(found) + " instead of 'normal'") +
+      (found.empty() ? Quoted(AsciiKeyword::Facet) + " without " + Quoted(AsciiKeyword::Normal)
+                     : Shown(found) + " instead of " + Quoted(AsciiKeyword::Normal)) +
           ": the normal is the previous facet's (0 for the first)");
 }
 
@@ -313,7 +324,7 @@ void ReadRecorder::LineSkippedAfterShortVertex(ByteCursor const& lineStart) {
          "this facet line is skipped with the short vertex line before it", false);
 }
 
-// The facet passed its "endloop" with fewer than three vertex lines: the
+// The facet passed its loop's end with fewer than three vertex lines: the
 // missing corners keep the previous facet's values.
 void ReadRecorder::MissingCornersOfReadFacet() {
   AsciiState& s = State();
@@ -325,7 +336,8 @@ void ReadRecorder::MissingCornersOfReadFacet() {
 }
 
 // The facet's line does not begin with `keyword`: name what stands there.
-void ReadRecorder::DropExpecting(AsciiKeyword keyword, const char* lineText, ByteCursor const& at) {
+void ReadRecorder::DropExpecting(AsciiKeyword keyword, std::string const& lineText,
+                                 ByteCursor const& at) {
   std::string_view const found = LooseToken(at);
   bool const sawVertex = state_.facetSawVertex;
   if (IsLike(found, keyword) && !Is(found, keyword))
@@ -337,7 +349,7 @@ void ReadRecorder::DropExpecting(AsciiKeyword keyword, const char* lineText, Byt
          sawVertex);
   else
     Drop(Rule::MissingKeyword, line_,
-         std::string("expected '") + lineText + "', found " + Shown(found) + OfFacet(), sawVertex);
+         "expected " + lineText + ", found " + Shown(found) + OfFacet(), sawVertex);
   if (Is(found, AsciiKeyword::Facet)) {
     // The next facet's line goes down with this one: its body shows up alone.
     State().inDroppedFacet = false;
@@ -351,12 +363,13 @@ void ReadRecorder::FacetDropped(AsciiKeyword expected, ByteCursor const& at) {
   switch (expected) {
   case AsciiKeyword::Outer:
   case AsciiKeyword::Loop:
-    DropExpecting(expected, "outer loop", at);
+    DropExpecting(expected, OuterLoop(), at);
     return;
   case AsciiKeyword::Endloop: {
     std::string_view const found = LooseToken(at);
     if (s.haveStray && IsLike(s.stray, AsciiKeyword::Vertex))
-      Drop(Rule::KeywordCase, s.strayLine, Shown(s.stray) + " instead of 'vertex'" + OfFacet(),
+      Drop(Rule::KeywordCase, s.strayLine,
+           Shown(s.stray) + " instead of " + Quoted(AsciiKeyword::Vertex) + OfFacet(),
            s.facetSawVertex);
     else if (s.haveStray)
       Drop(Rule::MissingVertex, s.strayLine,
@@ -365,12 +378,12 @@ void ReadRecorder::FacetDropped(AsciiKeyword expected, ByteCursor const& at) {
     else if (Is(found, AsciiKeyword::Vertex))
       Drop(Rule::ExtraVertex, line_, "a fourth vertex line" + OfFacet(), true);
     else
-      DropExpecting(expected, "endloop", at);
+      DropExpecting(expected, Quoted(AsciiKeyword::Endloop), at);
     return;
   }
   case AsciiKeyword::Endfacet:
     MissingCornersOfReadFacet();
-    DropExpecting(expected, "endfacet", at);
+    DropExpecting(expected, Quoted(AsciiKeyword::Endfacet), at);
     return;
   default:
     return;

@@ -33,14 +33,14 @@ public:
 
   bool IsOpened() const { return isOpened_; }
   std::uint64_t FileSize() const { return fileSize_; }
-  // The detection probe's bytes and whether its first token is "solid".
+  // The detection probe's bytes and whether its first token is the solid keyword.
   std::string const& Probe() const { return probe_; }
   bool IsSolidFirst() const { return isSolidFirst_; }
   std::uint64_t FacetsRead() const { return facetsRead_; }
   FindingList& Findings() { return findings_; }
   std::vector<float> const& Facets() const { return facets_; }
   AttributeWords const& Words() const { return words_; }
-  // Binary records whose 50 bytes are all printable text or white space.
+  // Binary records whose bytes are all printable text or white space.
   std::uint64_t TextLikeRecords() const { return textLikeRecords_; }
 
   void FileOpened(std::uint64_t fileSize) override;
@@ -79,7 +79,7 @@ private:
     std::uint64_t orphanLine = 0;
     bool orphanLineTaken = false; // ... whose facet line a dropped facet took
     bool orphanSawVertex = false;
-    bool facetLineTaken = false; // a drop just skipped a "facet" line
+    bool facetLineTaken = false; // a drop just skipped a facet line
     int vertexLines = 0;
     bool haveStray = false; // a token met where a vertex line was expected
     std::uint64_t strayLine = 0;
@@ -102,7 +102,7 @@ private:
   void MissingCornersOfReadFacet();
   void EndPending();
   void CommitPoint(std::uint64_t windowOffset);
-  void DropExpecting(Orvex::Stl::AsciiKeyword keyword, const char* lineText,
+  void DropExpecting(Orvex::Stl::AsciiKeyword keyword, std::string const& lineText,
                      Orvex::Stl::ByteCursor const& at);
   void WatchRestOfLine(Orvex::Stl::ByteCursor at);
   std::string OfFacet() const;

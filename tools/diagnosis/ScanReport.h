@@ -17,14 +17,14 @@ enum class Rule {
   NotDetected,          // the file is not recognised at all: its facets are lost
   KeywordCase,          // a keyword in another case
   MissingKeyword,       // a facet line other than the expected one
-  FacetLineMissing,     // "outer loop" with no "facet" line before it
-  FacetNotAtLineStart,  // "facet" after another token on its line
+  FacetLineMissing,     // a facet's second line with no facet line before it
+  FacetNotAtLineStart,  // the facet keyword after another token on its line
   ShortVertex,          // a vertex line with fewer than three numbers
   LostAfterShortVertex, // the facet line that a short vertex line takes down
   ExtraVertex,          // a fourth vertex line
   MissingVertex,        // fewer than three vertex lines
   FileEndsInFacet,      // the file ends before the facet is complete
-  TrailingBytes,        // a binary size that is not 84 + 50 n
+  TrailingBytes,        // a size that is not the binary header plus whole records
   NormalNotRead,        // a normal with fewer than three values: the rest kept
   NotANumber,           // a number token that is not (wholly) a number
   AsciiReadAsBinary,    // ASCII text whose size makes it read as binary

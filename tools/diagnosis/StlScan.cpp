@@ -24,7 +24,7 @@ std::string Solid() {
   return "'" + std::string(Orvex::Stl::TextOf(Orvex::Stl::AsciiKeyword::Solid).text) + "'";
 }
 
-// "84 + 50·n", from the sizes the reader uses.
+// The binary size rule as messages print it, from the sizes the reader uses.
 std::string BinarySizeRule(std::string const& count) {
   return std::to_string(kBinaryHeaderBytes) + " + " + std::to_string(kBinaryRecordBytes) + "·" +
          count;
@@ -39,7 +39,7 @@ std::string ProbeText() {
 }
 
 // Why detection does not take text that a person would call ASCII STL:
-// what stands where "solid" should, or, after it, that no whole facet ends
+// what stands where the solid keyword should, or, after it, that no whole facet ends
 // inside the probe.
 std::string WhyNotAscii(ReadRecorder const& recorder) {
   if (recorder.IsSolidFirst())
@@ -70,7 +70,7 @@ std::string WhyNotAscii(ReadRecorder const& recorder) {
 }
 
 // Text that a person would call an ASCII STL file: after a byte-order mark
-// and white space, "solid" in any case.
+// and white space, the solid keyword in any case.
 bool BeginsLikeSolid(ReadRecorder const& recorder) {
   return recorder.IsSolidFirst() ||
          WhyNotAscii(recorder).rfind("it does not begin with", 0) == std::string::npos;
