@@ -22,11 +22,33 @@ constexpr std::size_t kMaxSpareFloats = 100000;
 // the chunk; a shorter facet would only make it grow.
 constexpr std::uint64_t kFewestFacetBytes = 6 + 11 + 3 * 13 + 8 + 9;
 
-// Passes over the rest of the line and its line end.
-template <class Events> inline void SkipLine(ByteCursor& c, Events& events) {
+// Passes over the rest of the line and its line end. A read that reports
+// to a tool does so a release step at a time, so that a line of hundreds of
+// megabytes is not held whole; the plug-in's read passes it in one go.
+template <class Events>
+inline void SkipLine(ByteCursor& c, Events& events, ConsumedPageRelease& release) {
   events.RestOfLine(c);
-  if (c.SkipLine())
-    events.LineEnded();
+  if constexpr (Events::kKeepsFacets) {
+    if (c.SkipLine())
+      events.LineEnded();
+  } else {
+    constexpr std::uint64_t kStep = ConsumedPageRelease::kStepBytes;
+    while (c.available > kStep) {
+      ByteCursor part(c.data, kStep);
+      if (part.SkipLine()) {
+        c.Advance(static_cast<std::uint64_t>(part.data - c.data));
+        // A CR that ends the part may have its LF just after it.
+        if (c.data[-1] == '\r' && c.available != 0 && c.data[0] == '\n')
+          c.Advance(1);
+        events.LineEnded();
+        return;
+      }
+      c.Advance(kStep);
+      release.Consumed(c.data);
+    }
+    if (c.SkipLine())
+      events.LineEnded();
+  }
 }
 
 template <class Events> inline bool ReadReported(ByteCursor& c, float& value, Events& events) {
@@ -68,11 +90,11 @@ template <class Events> void AsciiStlParser::ParseWindow(WindowSpan const& span,
     if (span.skip != 0) {
       std::uint8_t before = c.data[-1];
       if (before != '\n' && before != '\r')
-        SkipLine(c, events);
+        SkipLine(c, events, release);
       else
         events.LineEnded(); // the skipped header ended its line
     } else if (!atLineStart) {
-      SkipLine(c, events);
+      SkipLine(c, events, release);
     }
 
     for (;;) {
@@ -93,7 +115,7 @@ template <class Events> void AsciiStlParser::ParseWindow(WindowSpan const& span,
       }
       if (step == KeywordStep::Mismatch) {
         events.LineSkipped(c);
-        SkipLine(c, events);
+        SkipLine(c, events, release);
         continue;
       }
       events.FacetBegins(facetAt);
@@ -116,7 +138,7 @@ template <class Events> void AsciiStlParser::ParseWindow(WindowSpan const& span,
         events.NormalValues(-1, c);
         c.Advance(c.TokenLength());
       }
-      SkipLine(c, events);
+      SkipLine(c, events, release);
 
       c.SkipBlanks();
       step = TakeKeyword<AsciiKeyword::Outer>(c);
@@ -126,7 +148,7 @@ template <class Events> void AsciiStlParser::ParseWindow(WindowSpan const& span,
       }
       if (step == KeywordStep::Mismatch) {
         events.FacetDropped(AsciiKeyword::Outer, c);
-        SkipLine(c, events);
+        SkipLine(c, events, release);
         continue;
       }
       c.SkipBlanks();
@@ -137,10 +159,10 @@ template <class Events> void AsciiStlParser::ParseWindow(WindowSpan const& span,
       }
       if (step == KeywordStep::Mismatch) {
         events.FacetDropped(AsciiKeyword::Loop, c);
-        SkipLine(c, events);
+        SkipLine(c, events, release);
         continue;
       }
-      SkipLine(c, events);
+      SkipLine(c, events, release);
 
       bool isVertexShort = false;
       bool isOutOfBytes = false;
@@ -164,14 +186,14 @@ template <class Events> void AsciiStlParser::ParseWindow(WindowSpan const& span,
             !ReadReported(c, vertex[2], events)) {
           // A short vertex line takes the line after it down too.
           events.ShortVertex(vertexAt);
-          SkipLine(c, events);
+          SkipLine(c, events, release);
           events.LineSkippedAfterShortVertex(c);
-          SkipLine(c, events);
+          SkipLine(c, events, release);
           isVertexShort = true;
           break;
         }
         events.VertexRead(j);
-        SkipLine(c, events);
+        SkipLine(c, events, release);
       }
       if (isOutOfBytes)
         break;
@@ -186,10 +208,10 @@ template <class Events> void AsciiStlParser::ParseWindow(WindowSpan const& span,
       }
       if (step == KeywordStep::Mismatch) {
         events.FacetDropped(AsciiKeyword::Endloop, c);
-        SkipLine(c, events);
+        SkipLine(c, events, release);
         continue;
       }
-      SkipLine(c, events);
+      SkipLine(c, events, release);
 
       c.SkipBlanks();
       step = TakeKeyword<AsciiKeyword::Endfacet>(c);
@@ -199,7 +221,7 @@ template <class Events> void AsciiStlParser::ParseWindow(WindowSpan const& span,
       }
       if (step == KeywordStep::Mismatch) {
         events.FacetDropped(AsciiKeyword::Endfacet, c);
-        SkipLine(c, events);
+        SkipLine(c, events, release);
         continue;
       }
       resumeOffset = static_cast<std::uint64_t>(c.data - windowStart);
@@ -208,7 +230,7 @@ template <class Events> void AsciiStlParser::ParseWindow(WindowSpan const& span,
       else
         ++facetCount;
       events.FacetRead(scratch, c);
-      SkipLine(c, events);
+      SkipLine(c, events, release);
     }
   }
 

@@ -24,11 +24,18 @@ std::string_view Text(AsciiKeyword keyword) {
   return {TextOf(keyword).text, static_cast<std::size_t>(TextOf(keyword).length)};
 }
 
-// The bytes from the cursor up to the next delimiter or the end, for
-// messages and for the lenient reading of lines the parser passes over.
+// How much of a line the lenient reading looks at: a keyword after this
+// much other text on its line is not looked for, so that a line of hundreds
+// of megabytes is not held in memory for it.
+constexpr std::uint64_t kLookedAtBytes = std::uint64_t(64) << 10;
+
+// The bytes from the cursor up to the next delimiter or the end (at most
+// kLookedAtBytes), for messages and for the lenient reading of lines the
+// parser passes over.
 std::string_view LooseToken(ByteCursor const& at) {
   std::uint64_t length = 0;
-  while (length < at.available && !Orvex::Stl::IsTokenDelimiter(at.data[length]))
+  while (length < at.available && length < kLookedAtBytes &&
+         !Orvex::Stl::IsTokenDelimiter(at.data[length]))
     ++length;
   return {reinterpret_cast<const char*>(at.data), static_cast<std::size_t>(length)};
 }
@@ -223,7 +230,8 @@ void ReadRecorder::LineSkipped(ByteCursor const& at) {
 // The parser passes over the rest of this line: a facet keyword there begins a
 // facet it never sees.
 void ReadRecorder::WatchRestOfLine(ByteCursor at) {
-  for (;;) {
+  const std::uint8_t* const start = at.data;
+  while (at.data != nullptr && static_cast<std::uint64_t>(at.data - start) < kLookedAtBytes) {
     at.SkipBlanks();
     if (at.available == 0 || Orvex::Stl::IsTokenDelimiter(at.data[0]))
       return; // the line end
