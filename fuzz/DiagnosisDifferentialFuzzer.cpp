@@ -1,7 +1,8 @@
 // What `orvex-stl check` and the no-mesh diagnosis report against what the
-// plug-in's read gives, on arbitrary file bytes: the first byte picks the
-// window size (the producer's, or the smallest, so that inputs of up to a
-// megabyte cross many window ends), the rest is the file.
+// plug-in's read gives, on arbitrary file bytes: the rest of the input after
+// its first byte is the file, read through the smallest windows (so that
+// inputs of up to a megabyte cross many window ends) and, when the first
+// byte is odd, through the producer's default windows as well.
 //
 // Checked: the facets the diagnosis reports as read are the plug-in's,
 // value by value, bit for bit, for a file detection recognises, and none for
