@@ -2,9 +2,7 @@
 
 #include "tools/host/EndProcessGuard.h"
 #include "tools/host/LoadAs.h"
-#include "tools/host/ReserveMapped.h"
 
-#include <orvex/Color.h>
 #include <orvex/IFile.h>
 #include <orvex/IPart.h>
 #include <orvex/IPolygonMesh.h>
@@ -13,62 +11,62 @@
 #include <orvex_stl/STLProducer.h>
 #include <orvex_stl/STLProducerOptions.h>
 
-#include <initializer_list>
+#include <optional>
 
 namespace OrvexPython {
 
 namespace {
 
-std::vector<std::uint8_t> FaceColors(OrvexHost::MeshData const& mesh) {
-  std::vector<std::uint8_t> colors;
-  if (mesh.palette.empty())
-    return colors;
-  OrvexHost::ReserveMapped(colors, mesh.polygonPalette.size() * 4);
-  for (std::uint32_t position : mesh.polygonPalette) {
-    Orvex::Color const& color = mesh.palette[position].color;
-    // ReadMeshData has checked every channel to lie in 0 to 255.
-    for (int channel : {color.Red(), color.Green(), color.Blue(), color.Alpha()})
-      colors.push_back(static_cast<std::uint8_t>(channel));
-  }
-  return colors;
+void StepEnded(OrvexHost::ReadStepEnd const& onStepEnd, char const* step) {
+  if (onStepEnd)
+    onStepEnd(step);
 }
 
-template <typename T> void Free(std::vector<T>& values) { std::vector<T>().swap(values); }
-
-} // namespace
-
-MeshArrays LoadMeshArrays(std::string const& utf8Path, LoadSettings const& settings) {
-  Orvex::STLProducerOptions options;
-  options.SetWantColor(settings.wantColor);
-  options.SetColorSchema(
-      static_cast<Orvex::STLProducerOptions::StlColorSchemaEnum>(settings.colorSchema));
-  options.SetUnitType(static_cast<Orvex::UnitTypeEnum>(settings.unitType));
-
-  Orvex::STLProducer producer(Orvex::UTF16String(Orvex::UTF8String(utf8Path)), &options);
-  producer.BeginProcess(Orvex::IdSet(), nullptr, nullptr);
-  OrvexHost::EndProcessGuard endProcess(producer);
-
-  MeshArrays arrays;
+// Walks the tree from its root to the mesh and reads the mesh out; arrays
+// keeps what there is of it when the file has no part or no mesh.
+void ReadTree(Orvex::STLProducer& producer, MeshArrays& arrays,
+              OrvexHost::ReadStepEnd const& onStepEnd) {
   arrays.rootId = producer.RootObjectId().Value().Str();
   auto& file = OrvexHost::LoadAs<Orvex::IFile>(producer, Orvex::UTF8String(arrays.rootId), "file");
   arrays.fileId = file.Id().Str();
   if (file.ChildCount() == 0)
-    return arrays;
+    return;
   auto& part = OrvexHost::LoadAs<Orvex::IPart>(producer, file.ChildAt(0).Value(), "part");
   arrays.partId = part.Id().Str();
   if (part.ChildCount() == 0)
-    return arrays;
+    return;
   auto& mesh =
       OrvexHost::LoadAs<Orvex::IPolygonMesh>(producer, part.ChildAt(0).Value(), "polygon mesh");
   arrays.meshId = mesh.Id().Str();
   Orvex::UnitTypeEnum unit = Orvex::UnitUnknown;
   if (mesh.LengthUnit(unit) == Orvex::ValueSpecified)
     arrays.unit = static_cast<std::int32_t>(unit);
-  // Triangles only, so that the index lists are (faces, 3) arrays.
+  StepEnded(onStepEnd, "load");
+  // Triangles only, so that the index lists are (faces, 3) arrays, and the
+  // colours written per face as the polygons are read.
   arrays.mesh = OrvexHost::ReadMeshData(producer, mesh, OrvexHost::NormalsRead::Yes,
-                                        OrvexHost::PolygonsRead::TrianglesOnly);
-  arrays.faceColors = FaceColors(arrays.mesh);
-  Free(arrays.mesh.polygonPalette);
+                                        OrvexHost::PolygonsRead::TrianglesOnly,
+                                        OrvexHost::StylesRead::Colors, onStepEnd);
+}
+
+} // namespace
+
+MeshArrays LoadMeshArrays(std::string const& utf8Path, LoadSettings const& settings,
+                          OrvexHost::ReadStepEnd const& onStepEnd) {
+  Orvex::STLProducerOptions options;
+  options.SetWantColor(settings.wantColor);
+  options.SetColorSchema(
+      static_cast<Orvex::STLProducerOptions::StlColorSchemaEnum>(settings.colorSchema));
+  options.SetUnitType(static_cast<Orvex::UnitTypeEnum>(settings.unitType));
+
+  MeshArrays arrays;
+  {
+    Orvex::STLProducer producer(Orvex::UTF16String(Orvex::UTF8String(utf8Path)), &options);
+    producer.BeginProcess(Orvex::IdSet(), nullptr, nullptr);
+    OrvexHost::EndProcessGuard endProcess(producer);
+    ReadTree(producer, arrays, onStepEnd);
+  } // the tree goes here, before anything else is done with the arrays
+  StepEnded(onStepEnd, "release");
   return arrays;
 }
 

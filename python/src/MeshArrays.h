@@ -21,7 +21,8 @@ struct LoadSettings {
 // to numpy without a copy. mesh holds the vertices and normals as the
 // file's 32-bit floats (the mesh widens them to double; narrowing back is
 // exact), and every polygon is a triangle: vertexIndices and normalIndices
-// hold three per face. polygonPalette is freed once used.
+// hold three per face; polygonColors holds each face's colour from its
+// style (empty without styles).
 struct MeshArrays {
   std::string rootId;
   std::string fileId;
@@ -31,14 +32,15 @@ struct MeshArrays {
   std::optional<std::int32_t> unit;
 
   OrvexHost::MeshData mesh;
-  // 4 channels per face from its style's colour; empty without styles.
-  std::vector<std::uint8_t> faceColors;
 
   bool HasMesh() const { return meshId.has_value(); }
 };
 
 // Loads the file through STLProducer in the host's calling order and reads
-// the whole tree into arrays; the producer is gone when this returns. Takes
+// the whole tree into arrays; the producer and its tree are released as
+// soon as the arrays are complete. onStepEnd, when given, is told "load"
+// once the tree is built and its mesh found, each step of the read-out (see
+// ReadMeshData), and "release". Takes
 // no lock and starts no thread, so a caller may run it without holding any
 // interpreter lock.
 //
@@ -46,6 +48,7 @@ struct MeshArrays {
 // std::runtime_error when the tree contradicts itself (a face that is not a
 // triangle, an index past its list, a style set that names no loadable
 // style); exceptions of the producer pass through.
-MeshArrays LoadMeshArrays(std::string const& utf8Path, LoadSettings const& settings);
+MeshArrays LoadMeshArrays(std::string const& utf8Path, LoadSettings const& settings,
+                          OrvexHost::ReadStepEnd const& onStepEnd = {});
 
 } // namespace OrvexPython

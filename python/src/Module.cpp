@@ -80,8 +80,12 @@ py::tuple Load(std::string const& utf8Path, bool wantColor, std::int32_t colorSc
         py::make_tuple(entry.styleId, py::make_tuple(entry.color.Red(), entry.color.Green(),
                                                      entry.color.Blue(), entry.color.Alpha())));
   py::object faceColors = py::none();
-  if (!mesh.palette.empty())
-    faceColors = ReadOnlyArray(std::move(arrays.faceColors), 4);
+  if (!mesh.palette.empty()) {
+    static_assert(sizeof(std::array<std::uint8_t, 4>) == 4);
+    std::uint8_t const* first =
+        mesh.polygonColors.empty() ? nullptr : mesh.polygonColors.front().data();
+    faceColors = ReadOnlyArray(std::move(mesh.polygonColors), 4, first);
+  }
   py::object diagnosis = py::none();
   if (noMesh)
     diagnosis = py::make_tuple(OrvexDiagnosis::NoMeshCauseName(noMesh->cause), noMesh->reason);
