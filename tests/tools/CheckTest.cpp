@@ -318,9 +318,10 @@ TEST_F(CheckTest, ANameThatIsNotUtf8FailsAsTheOtherCommandsDo) {
   EXPECT_EQ(check.exitCode, 1);
   EXPECT_EQ(check.exitCode, dump.exitCode);
   EXPECT_EQ(check.out, "");
-  EXPECT_EQ(check.err, "orvex-stl: " + path +
-                           ": the file name is not valid UTF-8, and the producer takes UTF-8 "
-                           "names only\n");
+  // The byte that is not UTF-8 reaches the terminal escaped.
+  EXPECT_EQ(check.err, "orvex-stl: " + dir.Path() +
+                           "/box\\xff.stl: the file name is not valid UTF-8, and the producer "
+                           "takes UTF-8 names only\n");
   EXPECT_EQ(check.err, dump.err);
 }
 

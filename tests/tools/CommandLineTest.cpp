@@ -24,7 +24,7 @@ TEST_F(CommandLineTest, WrongCommandLinesGetOneLineNamingTheProblemAndStatus2) {
       {"nothing at all", {}, "no command"},
       {"unknown command", {"print", "a.stl"}, "'print'"},
       {"no file", {"dump"}, "needs an STL file"},
-      {"two files", {"info", "a.stl", "b.stl"}, "'b.stl'"},
+      {"two files", {"dump", "a.stl", "b.stl"}, "'b.stl'"},
       {"unknown option", {"dump", "a.stl", "--colour"}, "'--colour'"},
       {"--json belongs to info", {"dump", "a.stl", "--json"}, "'--json'"},
       {"-o belongs to export", {"info", "a.stl", "-o", "x.ply"}, "'-o'"},

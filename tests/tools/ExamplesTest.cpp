@@ -35,7 +35,7 @@ struct ExampleCase {
   const char* polygons;
   const char* mode;
   const char* volume;
-  bool hint;
+  bool note; // left without colour, with a note
 };
 
 TEST_F(ExamplesTest, EachExampleShowsWhatItIsThereFor) {
@@ -43,7 +43,7 @@ TEST_F(ExamplesTest, EachExampleShowsWhatItIsThereFor) {
       {"cube.stl", "12", "\"none\"", "1", false},
       {"colored-box.stl", "12", "\"per-facet\"", "1000", false},
       // Read as binary although its header begins with "solid"; words of 0.
-      {"solid-header.stl", "4", "\"uniform\"", nullptr, true},
+      {"solid-header.stl", "4", "\"none\"", nullptr, true},
   };
   for (ExampleCase const& example : cases) {
     SCOPED_TRACE(example.file);
@@ -56,7 +56,7 @@ TEST_F(ExamplesTest, EachExampleShowsWhatItIsThereFor) {
     if (example.volume != nullptr) {
       EXPECT_EQ(JsonField(info.out, "volume"), example.volume);
     }
-    EXPECT_EQ(JsonField(info.out, "hints") != std::string("[]"), example.hint);
+    EXPECT_EQ(JsonField(info.out, "note") != std::string("null"), example.note);
   }
 }
 

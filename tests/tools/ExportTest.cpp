@@ -171,8 +171,9 @@ TEST_F(ExportTest, RefusedExportsChangeNothing) {
   }
 }
 
-// What export says it wrote, colour included, and the colour hints info
-// gives: words of 0 read as opaque black, words of 0x2020 as a dark blue.
+// What export says it wrote, colour included, and with --color the colour
+// hints info gives: words of 0 read as opaque black, words of 0x2020 as a
+// dark blue.
 TEST_F(ExportTest, SaysWhatColourItWroteAndHintsAtWordsThatAreNoColour) {
   struct HintCase {
     const char* why;
@@ -184,12 +185,12 @@ TEST_F(ExportTest, SaysWhatColourItWroteAndHintsAtWordsThatAreNoColour) {
   const HintCase cases[] = {
       {"all words 0",
        0,
-       {},
+       {"--color"},
        "12 polygons, one colour 0,0,0,255\n",
        "hint: every attribute word is 0, which colour schema 0 reads as opaque black"},
       {"all words two spaces",
        0x2020,
-       {},
+       {"--color"},
        "12 polygons, one colour 0,8,65,255\n",
        "hint: every attribute word is 0x2020 (two ASCII spaces), padding rather than colour"},
       {"read without colour", 0, {"--no-color"}, "12 polygons, no colour\n", nullptr},
@@ -216,8 +217,7 @@ TEST_F(ExportTest, AnSTLFileWithoutFacetsWritesAnEmptyMesh) {
   ProcessResult result = RunTool({"export", empty.Path(), "-o", Out("empty.ply")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("an STL file with no facet"), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find("0 vertices, 0 normals, 0 polygons, no colour"), std::string::npos)
-      << result.out;
+  EXPECT_NE(result.out.find("0 vertices, 0 polygons, no colour"), std::string::npos) << result.out;
   std::string const ply = ReadFileBytes(Out("empty.ply"));
   EXPECT_NE(ply.find("element vertex 0\n"), std::string::npos) << ply;
   EXPECT_NE(ply.find("element face 0\n"), std::string::npos) << ply;

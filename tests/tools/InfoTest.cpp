@@ -122,18 +122,19 @@ TEST_F(InfoTest, TheCorpusMultibodyFileIsOrientedInconsistently) {
   EXPECT_EQ(Field(json, "volume"), "null");
 }
 
-// Attribute words of 0 read as one opaque black colour under the default
-// options; info says so and names the option that avoids it.
+// Attribute words of 0 read as one opaque black colour when the colours are
+// used as the producer gives them; info says so and names the option that
+// avoids it.
 TEST_F(InfoTest, AllZeroWordsGetAHintNamingNoColor) {
   TempFile stl(BinaryStl(BoxFacets({0, 0, 0}, {1, 1, 1})));
-  ProcessResult text = RunTool({"info", stl.Path()});
+  ProcessResult text = RunTool({"info", stl.Path(), "--color"});
   ASSERT_EQ(text.exitCode, 0) << text.err;
   EXPECT_NE(text.out.find("uniform, 1 style: 0,0,0,255 (12 polygons)"), std::string::npos)
       << text.out;
   std::size_t hint = text.out.find("\nhint        every attribute word is 0");
   ASSERT_NE(hint, std::string::npos) << text.out;
   EXPECT_NE(text.out.find("--no-color", hint), std::string::npos);
-  EXPECT_NE(Field(InfoJson(stl.Path()), "hints"), "[]");
+  EXPECT_NE(Field(InfoJson(stl.Path(), {"--color"}), "hints"), "[]");
 
   ProcessResult plain = RunTool({"info", stl.Path(), "--no-color"});
   EXPECT_EQ(plain.out.find("hint"), std::string::npos) << plain.out;

@@ -50,7 +50,10 @@ void ExpectSame(MeshStatistics const& fast, ReferenceStatistics const& reference
   EXPECT_EQ(fast.nonFiniteVertices, plain.nonFiniteVertices);
   ExpectClose("area", fast.surfaceArea, plain.surfaceArea, plain.surfaceArea);
   EXPECT_EQ(fast.closed, plain.closed);
+  EXPECT_EQ(fast.openEdges, plain.openEdges);
+  EXPECT_EQ(fast.overSharedEdges, plain.overSharedEdges);
   EXPECT_EQ(fast.sameDirectionEdges, plain.sameDirectionEdges);
+  EXPECT_EQ(fast.unbalancedEdges, plain.unbalancedEdges);
   if (plain.closed)
     ExpectClose("volume", fast.volume, plain.volume, reference.volumeMagnitude);
   EXPECT_EQ(fast.degeneratePolygons, plain.degeneratePolygons);
@@ -95,7 +98,10 @@ struct SharingCase {
   const char* why;
   MeshData mesh;
   bool closed;
+  std::uint64_t openEdges;
+  std::uint64_t overSharedEdges;
   std::uint64_t sameDirectionEdges;
+  std::uint64_t unbalancedEdges;
 };
 
 TEST(MeshStatisticsTest, HowSmallMeshesShareTheirEdges) {
@@ -105,6 +111,8 @@ TEST(MeshStatisticsTest, HowSmallMeshesShareTheirEdges) {
   std::reverse(flipped[3].begin(), flipped[3].end());
   Polygons fin = outward;
   fin.push_back({1, 2, 0}); // a third polygon on edge 1-2 (and on 0-1, 0-2)
+  Polygons twice = outward;
+  twice.insert(twice.end(), outward.begin(), outward.end());
   std::vector<std::array<float, 3>> const cube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                                   {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
   Polygons const quads = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
@@ -122,25 +130,33 @@ TEST(MeshStatisticsTest, HowSmallMeshesShareTheirEdges) {
   coneFacets.push_back(base);
 
   const SharingCase cases[] = {
-      {"tetrahedron wound outward", MeshOf(tetra, outward), true, 0},
+      {"tetrahedron wound outward", MeshOf(tetra, outward), true, 0, 0, 0, 0},
       {"one facet turned over: its three edges go the same way twice", MeshOf(tetra, flipped),
-       false, 3},
-      {"a fin: three edges used three times", MeshOf(tetra, fin), false, 0},
-      {"one facet: every edge once", MeshOf(tetra, {{0, 1, 2}}), false, 0},
-      {"no polygons: no edge", MeshOf(tetra, {}), false, 0},
-      {"corners that coincide give no edge", MeshOf(tetra, {{1, 1, 1}, {2, 2}}), false, 0},
+       false, 0, 0, 3, 3},
+      {"a fin: three edges used three times", MeshOf(tetra, fin), false, 0, 3, 0, 3},
+      {"the tetrahedron twice: every edge used four times, twice each way", MeshOf(tetra, twice),
+       true, 0, 6, 0, 0},
+      {"one facet: every edge once", MeshOf(tetra, {{0, 1, 2}}), false, 3, 0, 0, 3},
+      {"a cube without one side", MeshOf(cube, Polygons(quads.begin(), quads.end() - 1)), false, 4,
+       0, 0, 4},
+      {"no polygons: no edge", MeshOf(tetra, {}), false, 0, 0, 0, 0},
+      {"corners that coincide give no edge", MeshOf(tetra, {{1, 1, 1}, {2, 2}}), false, 0, 0, 0, 0},
       {"a polygon folding back on itself uses its edge both ways", MeshOf(tetra, {{0, 1, 0}}), true,
-       0},
-      {"cube of quads", MeshOf(cube, quads), true, 0},
-      {"cone with a 40-corner base", MeshOf(cone, coneFacets), true, 0},
+       0, 0, 0, 0},
+      {"cube of quads", MeshOf(cube, quads), true, 0, 0, 0, 0},
+      {"cone with a 40-corner base", MeshOf(cone, coneFacets), true, 0, 0, 0, 0},
   };
   for (SharingCase const& c : cases) {
     SCOPED_TRACE(c.why);
     MeshStatistics const stats = CheckedStatistics(c.mesh);
     EXPECT_EQ(stats.closed, c.closed);
+    EXPECT_EQ(stats.openEdges, c.openEdges);
+    EXPECT_EQ(stats.overSharedEdges, c.overSharedEdges);
     EXPECT_EQ(stats.sameDirectionEdges, c.sameDirectionEdges);
+    EXPECT_EQ(stats.unbalancedEdges, c.unbalancedEdges);
   }
   EXPECT_EQ(ComputeMeshStatistics(MeshOf(cube, quads)).volume, 1.0);
+  EXPECT_NEAR(ComputeMeshStatistics(MeshOf(tetra, twice)).volume, 2.0 / 6, 1e-12);
 }
 
 // A closed torus of n x m quads split into triangles, wound consistently,

@@ -34,18 +34,24 @@ void ShareEdges(MeshData const& mesh, MeshStatistics& stats) {
     }
   }
   std::sort(edges.begin(), edges.end());
-  bool everyEdgeInTwo = !edges.empty();
+  std::uint64_t edgeCount = 0;
   for (std::size_t i = 0; i < edges.size();) {
     std::size_t run = 1;
+    std::size_t forward = edges[i].second ? 1 : 0;
     while (i + run < edges.size() && edges[i + run].first == edges[i].first)
-      ++run;
-    if (run != 2)
-      everyEdgeInTwo = false;
+      forward += edges[i + run++].second ? 1 : 0;
+    ++edgeCount;
+    if (run == 1)
+      ++stats.openEdges;
+    else if (run > 2)
+      ++stats.overSharedEdges;
     else if (edges[i] == edges[i + 1])
       ++stats.sameDirectionEdges;
+    if (2 * forward != run)
+      ++stats.unbalancedEdges;
     i += run;
   }
-  stats.closed = everyEdgeInTwo && stats.sameDirectionEdges == 0;
+  stats.closed = edgeCount > 0 && stats.unbalancedEdges == 0;
 }
 
 } // namespace

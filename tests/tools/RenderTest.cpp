@@ -220,8 +220,8 @@ TEST_F(RenderTest, SkippedPolygonsAreCounted) {
   TempFile stl(BinaryStl(facets));
   ProcessResult result = RunTool({"render", stl.Path(), "-o", Out("s.png")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  // All attribute words are 0, so the colour hint follows.
-  EXPECT_EQ(result.out.substr(0, result.out.find("\nhint: ") + 1),
+  // All attribute words are 0, so the note on colour follows.
+  EXPECT_EQ(result.out.substr(0, result.out.find("\nno colour: ") + 1),
             "wrote " + Out("s.png") +
                 ": 800 x 800 pixels, iso view, 12 polygons drawn, 1 degenerate skipped, 1 with "
                 "non-finite corners skipped\n")

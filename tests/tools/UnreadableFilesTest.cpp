@@ -77,11 +77,14 @@ TEST_F(UnreadableFilesTest, EachCauseGetsItsStatusAndOneLineReason) {
     EXPECT_NE(dump.out.find("\"root\": "), std::string::npos) << dump.out;
     EXPECT_EQ(JsonField(dump.out, "mesh") == std::string("null"), !c.hasMesh);
 
-    ProcessResult info = RunTool({"info", c.path, "--json"});
-    EXPECT_EQ(info.exitCode, c.status);
-    EXPECT_EQ(info.err, expectedErr);
-    EXPECT_EQ(JsonField(info.out, "reason"),
-              c.reason != nullptr ? "\"" + std::string(c.reason) + "\"" : "null");
+    // info reads the STL files under a folder (InfoTest covers that).
+    if (c.path != dir.Path()) {
+      ProcessResult info = RunTool({"info", c.path, "--json"});
+      EXPECT_EQ(info.exitCode, c.status);
+      EXPECT_EQ(info.err, expectedErr);
+      EXPECT_EQ(JsonField(info.out, "reason"),
+                c.reason != nullptr ? "\"" + std::string(c.reason) + "\"" : "null");
+    }
 
     ProcessResult exported = RunTool({"export", c.path, "-o", dir.Path() + "/out.ply"});
     if (c.status == 1) {

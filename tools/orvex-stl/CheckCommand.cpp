@@ -2,6 +2,7 @@
 
 #include "tools/orvex-stl/HumanUnits.h"
 #include "tools/orvex-stl/JsonWriter.h"
+#include "tools/orvex-stl/TerminalText.h"
 
 #include "tools/diagnosis/NoMeshDiagnosis.h"
 #include "tools/diagnosis/StlScan.h"
@@ -84,7 +85,7 @@ void WriteText(ScanReport const& report, std::ostream& out) {
       continue;
     ++shown[finding.rule];
     out << WhereText(report, finding) << ": " << InfoOf(finding.rule).label << ": "
-        << finding.detail << '\n';
+        << TerminalText(finding.detail) << '\n';
   }
   for (std::size_t rule = 0; rule < OrvexDiagnosis::kRuleCount; ++rule) {
     std::uint64_t const count = report.findings.Count(static_cast<Rule>(rule));
@@ -115,7 +116,8 @@ const char* FormatName(OrvexDiagnosis::StlFormat format) {
 }
 
 void WriteJson(ToolCommand const& command, ScanReport const& report, std::ostream& out) {
-  JsonWriter json(out);
+  JsonWriter json(out,
+                  command.batch ? JsonWriter::Document::OneLine : JsonWriter::Document::Indented);
   json.BeginObject();
   json.Key("file");
   json.String(command.inputPath);
@@ -178,8 +180,8 @@ int RunCheck(ToolCommand const& command, std::ostream& out, std::ostream& err) {
   ScanReport const report =
       OrvexHost::ReadGuarded(command.inputPath, [&] { return OrvexDiagnosis::ScanStl(widePath); });
   if (!report.isOpened) {
-    err << "orvex-stl: " << command.inputPath << ": "
-        << OrvexDiagnosis::DiagnoseNoMesh(command.inputPath).reason << '\n';
+    WriteErrorLine(err, command.inputPath + ": " +
+                            OrvexDiagnosis::DiagnoseNoMesh(command.inputPath).reason);
     return 1;
   }
 

@@ -1,45 +1,29 @@
 #include "tools/orvex-stl/ColorHints.h"
 
-#include "tools/diagnosis/AttributeWords.h"
-#include "tools/diagnosis/FileBytes.h"
-#include "tools/diagnosis/StlScan.h"
-#include "tools/host/TruncatedMappingGuard.h"
-
-#include <exception>
-
 namespace OrvexTool {
 
-std::vector<std::string> ColorHints(std::string const& path,
-                                    Orvex::STLProducerOptions const& options,
-                                    MeshData const& mesh) {
-  std::vector<std::string> hints;
-  // Attribute words that are all equal give exactly one colour, so any other
-  // palette has nothing to hint and the file is not read again.
-  if (!options.WantColor() || mesh.palette.size() != 1)
-    return hints;
-  OrvexDiagnosis::AttributeWords words;
-  try {
-    OrvexDiagnosis::FileBytes const file(path);
-    OrvexHost::TruncatedMappingGuard guard;
-    if (OrvexDiagnosis::DetectStlFormat(file.View()) != OrvexDiagnosis::StlFormat::Binary)
-      return hints;
-    words = OrvexDiagnosis::SurveyAttributeWords(file.View());
-    if (guard.FileShrank())
-      return hints; // cut short after the load: the words read are not the file's
-  } catch (std::exception const&) {
-    return hints; // the load already succeeded; a hint is not worth a failure
+ColorOutcome ApplyColorSetting(std::string const& path, OrvexHost::ColorSetting setting,
+                               Orvex::STLProducerOptions const& options, MeshData& mesh) {
+  ColorOutcome outcome;
+  if (setting == OrvexHost::ColorSetting::Off)
+    return outcome;
+  std::optional<OrvexHost::ColorlessWords> const words =
+      OrvexHost::FindColorlessWords(path, options, mesh);
+  if (!words)
+    return outcome;
+  if (setting == OrvexHost::ColorSetting::Auto) {
+    OrvexHost::DropColors(mesh);
+    outcome.note = OrvexHost::ColorlessNote(*words, "--color");
+  } else if (words->word == 0) {
+    outcome.hints.push_back(words->description +
+                            ", which colour schema 0 reads as opaque black (most exporters "
+                            "write 0 without meaning a colour); --no-color reads the file "
+                            "without colour");
+  } else {
+    outcome.hints.push_back(words->description + " rather than colour, yet it came out as " +
+                            ColorSummary(mesh) + "; --no-color reads the file without colour");
   }
-  if (!words.allEqual)
-    return hints;
-  if (words.word == 0 && options.ColorSchema() == 0)
-    hints.push_back("every attribute word is 0, which colour schema 0 reads as opaque black "
-                    "(most exporters write 0 without meaning a colour); --no-color reads the "
-                    "file without colour");
-  else if (OrvexDiagnosis::LooksLikePadding(words.word))
-    hints.push_back("every attribute word is " + OrvexDiagnosis::DescribeWord(words.word) +
-                    ", padding rather than colour, yet it came out as " + ColorSummary(mesh) +
-                    "; --no-color reads the file without colour");
-  return hints;
+  return outcome;
 }
 
 std::string RgbaText(Orvex::Color const& color) {

@@ -1,24 +1,31 @@
 #pragma once
 
+#include "tools/host/ColorWords.h"
 #include "tools/orvex-stl/MeshData.h"
 
 #include <orvex_stl/STLProducerOptions.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace OrvexTool {
 
-// One-line notes on colour a user may not expect, from the file's own
-// attribute words (binary files only, and only when colour was read):
-// words that are all 0, which colour schema 0 reads as opaque black though
-// most exporters write 0 without meaning a colour; words that all hold one
-// value that looks like padding (0x2020, two spaces; 0xFFFF) yet came out
-// as colour. Each hint names --no-color. The file is read again only when
-// the mesh has exactly one colour; a file that cannot be read again, or is
-// cut short while it is read (TruncatedMappingGuard), gets no hint.
-std::vector<std::string> ColorHints(std::string const& path,
-                                    Orvex::STLProducerOptions const& options, MeshData const& mesh);
+// What the tool tells about the colours it uses.
+struct ColorOutcome {
+  // The one line shown when the colour setting Auto left the colours out
+  // ("no colour: every attribute word is 0; --color to use them").
+  std::optional<std::string> note;
+  // With --color, notes on colours a user may not expect: the same words,
+  // used as colour as asked. Each names --no-color.
+  std::vector<std::string> hints;
+};
+
+// Applies the colour setting to a mesh read with `options`: under Auto,
+// words that carry no colour (OrvexHost::FindColorlessWords) leave the mesh
+// without colour and give the note; under On they stay and give a hint.
+ColorOutcome ApplyColorSetting(std::string const& path, OrvexHost::ColorSetting setting,
+                               Orvex::STLProducerOptions const& options, MeshData& mesh);
 
 // A colour as its four channels: "255,0,0,255".
 std::string RgbaText(Orvex::Color const& color);

@@ -1,6 +1,9 @@
 #include "tools/orvex-stl/CommandLine.h"
 
+#include "tools/host/UnitNames.h"
+
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,12 +25,15 @@ enum OptionBit : unsigned {
   kSize = 1u << 6,
   kView = 1u << 7,
   kForce = 1u << 8,
+  kColor = 1u << 9,
+  kJobs = 1u << 10,
 };
 
 constexpr int kMinImageSide = 16;
 constexpr int kMaxImageSide = 8192;
+constexpr int kMaxJobs = 256;
 
-constexpr unsigned kLoadOptions = kNoColor | kSchema | kUnit;
+constexpr unsigned kLoadOptions = kColor | kNoColor | kSchema | kUnit;
 
 struct OptionEntry {
   OptionBit bit;
@@ -38,6 +44,11 @@ struct OptionEntry {
 };
 
 const OptionEntry kOptions[] = {
+    {kColor, "--color", nullptr, nullptr,
+     "use the file's colours as the producer gives them, also\n"
+     "when its attribute words carry none (all 0 without a\n"
+     "COLOR= header, or all one padding value), which by\n"
+     "default are left out with a one-line note"},
     {kNoColor, "--no-color", nullptr, nullptr, "read without colour (WantColor false)"},
     {kSchema, "--schema", nullptr, "N",
      "colour schema of binary files: 0 (default) RGB words\n"
@@ -58,6 +69,9 @@ const OptionEntry kOptions[] = {
     {kForce, "--force", "-f", nullptr,
      "replace an output file that is write-protected for you\n"
      "(its mode or ACL grant you no write permission)"},
+    {kJobs, "--jobs", "-j", "N",
+     "read N files at once, 1 to 256 (default 1); the output\n"
+     "keeps the order of the files"},
     {kQuiet, "--quiet", "-q", nullptr,
      "no progress line on standard error (otherwise shown on a\n"
      "terminal while a load takes longer than a second)"},
@@ -67,47 +81,44 @@ struct CommandEntry {
   const char* name;
   CommandKind kind;
   unsigned options;
+  bool severalFiles; // files and folders, rather than one file
   const char* synopsis;
   const char* summary;
 };
 
 const CommandEntry kCommands[] = {
-    {"dump", CommandKind::Dump, kLoadOptions | kQuiet, "dump FILE [options]",
+    {"dump", CommandKind::Dump, kLoadOptions | kQuiet, false, "dump FILE [options]",
      "print the object tree the host sees, as JSON; a file that\n"
      "yields no mesh still gives its file and part, \"mesh\": null"},
-    {"info", CommandKind::Info, kLoadOptions | kJson | kQuiet, "info FILE [options]",
-     "summarise the file: ids, counts, colour, bounds, area,\n"
-     "closedness and orientation, volume, degenerate polygons,\n"
-     "load cost, colour hints"},
-    {"export", CommandKind::Export, kLoadOptions | kOutput | kForce | kQuiet,
+    {"info", CommandKind::Info, kLoadOptions | kJson | kJobs | kQuiet, true,
+     "info FILE|FOLDER... [options]",
+     "summarise the file: ids, counts, unit, colour, bounds, area,\n"
+     "closedness with its edge counts, volume, degenerate\n"
+     "polygons, load cost, colour hints; several files and\n"
+     "folders (the .stl files under them, in name order) give a\n"
+     "block each (one JSON object per line with --json) and a\n"
+     "summary line, and the worst exit status"},
+    {"export", CommandKind::Export, kLoadOptions | kOutput | kForce | kQuiet, false,
      "export FILE -o OUT [options]",
      "write the welded mesh as OUT.ply (binary), OUT.obj (with\n"
      "OUT.mtl beside it when the mesh has styles), OUT.glb or\n"
      "OUT.gltf (glTF 2.0), or OUT.html (a page that shows it)"},
-    {"render", CommandKind::Render, kLoadOptions | kOutput | kForce | kSize | kView | kQuiet,
+    {"render", CommandKind::Render, kLoadOptions | kOutput | kForce | kSize | kView | kQuiet, false,
      "render FILE -o OUT.png [options]",
      "draw the welded mesh in its styles' colours as a PNG: flat\n"
      "shaded, polygons that turn their back to the viewer dark,\n"
      "transparent background; a file without a facet to draw is\n"
      "refused with status 1"},
-    {"check", CommandKind::Check, kLoadOptions | kJson | kQuiet, "check FILE [options]",
+    {"check", CommandKind::Check, kLoadOptions | kJson | kJobs | kQuiet, true,
+     "check FILE|FOLDER... [options]",
      "list, by line or record, what makes the producer's result\n"
      "differ from what a lenient reader takes: each dropped facet\n"
      "and the rule that dropped it, non-numbers, size and count\n"
      "mismatches, padding attribute words, non-finite values,\n"
      "normals against the winding, degenerate facets; exit status\n"
-     "0 when nothing is found, 1 when something is"},
+     "0 when nothing is found, 1 when something is; several files\n"
+     "and folders as for info"},
 };
-
-struct UnitName {
-  int code;
-  const char* name;
-};
-
-const UnitName kUnits[] = {{0, "unknown"},     {1, "inch"},   {2, "foot"},
-                           {3, "yard"},        {4, "mile"},   {10, "micrometre"},
-                           {12, "centimetre"}, {13, "metre"}, {14, "millimetre (default)"},
-                           {15, "kilometre"}};
 
 std::string CommandNames() {
   std::string names;
@@ -130,17 +141,24 @@ CommandEntry const& CommandNamed(std::string_view word) {
                    ", help)");
 }
 
-std::int32_t ParseInt32(std::string_view option, std::string_view text) {
-  std::int32_t value = 0;
+// A whole number in [min, max]; the message names that range as `range`
+// says it ("a whole number of pixels from 16 to 8192").
+std::int32_t ParseWhole(std::string_view option, std::string_view text, std::int64_t min,
+                        std::int64_t max, std::string const& range) {
+  std::int64_t value = 0;
   const char* first = text.data();
   const char* last = text.data() + text.size();
   if (first != last && *first == '+')
     ++first; // from_chars takes no plus sign
   auto [end, error] = std::from_chars(first, last, value);
-  if (text.empty() || error != std::errc() || end != last)
-    throw UsageError(std::string(option) + " takes a whole number from -2147483648 to " +
-                     "2147483647, not '" + std::string(text) + "'");
-  return value;
+  if (text.empty() || error != std::errc() || end != last || value < min || value > max)
+    throw UsageError(std::string(option) + " takes " + range + ", not '" + std::string(text) + "'");
+  return static_cast<std::int32_t>(value);
+}
+
+std::string FromTo(const char* what, std::int64_t min, std::int64_t max) {
+  return std::string("a whole number ") + what + "from " + std::to_string(min) + " to " +
+         std::to_string(max);
 }
 
 // One option as written: which one, and its value for options that take one.
@@ -179,8 +197,9 @@ std::string OptionUsage(unsigned options) {
 
 std::string UnitUsage() {
   std::string text = "units (--unit N):\n";
-  for (UnitName const& unit : kUnits)
-    text += "  " + std::to_string(unit.code) + (unit.code < 10 ? "   " : "  ") + unit.name + "\n";
+  for (auto const* unit = OrvexHost::UnitNamesBegin(); unit != OrvexHost::UnitNamesEnd(); ++unit)
+    text += "  " + std::to_string(unit->code) + (unit->code < 10 ? "   " : "  ") + unit->name +
+            (unit->code == Orvex::UnitMillimeter ? " (default)" : "") + "\n";
   return text;
 }
 
@@ -260,19 +279,36 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
 
   CommandEntry const& entry = CommandNamed(words[0]);
   command.kind = entry.kind;
-  for (GivenOption const& given : options) {
-    if ((entry.options & given.option->bit) == 0)
-      throw UsageError(std::string(entry.name) + " does not take the option '" + given.name + "'");
-    switch (given.option->bit) {
+  unsigned given = 0;
+  for (GivenOption const& option : options) {
+    if ((entry.options & option.option->bit) == 0)
+      throw UsageError(std::string(entry.name) + " does not take the option '" + option.name + "'");
+    if ((given & option.option->bit) != 0)
+      throw UsageError(std::string(option.option->longName) + " is given twice; give it once");
+    given |= option.option->bit;
+    if ((given & (kColor | kNoColor)) == (kColor | kNoColor))
+      throw UsageError("--color and --no-color contradict each other; give one of them");
+    switch (option.option->bit) {
+    case kColor:
+      command.settings.color = OrvexHost::ColorSetting::On;
+      break;
     case kNoColor:
-      command.settings.noColor = true;
+      command.settings.color = OrvexHost::ColorSetting::Off;
       break;
     case kSchema:
-      command.settings.colorSchema = ParseInt32(given.name, given.value);
+      command.settings.colorSchema =
+          ParseWhole(option.name, option.value, INT32_MIN, INT32_MAX,
+                     FromTo("", INT32_MIN, INT32_MAX) + " (0 RGB, any other BGR)");
       break;
-    case kUnit:
-      command.settings.unitType = ParseInt32(given.name, given.value);
+    case kUnit: {
+      std::int32_t const unit =
+          ParseWhole(option.name, option.value, INT32_MIN, INT32_MAX, "a unit code");
+      if (OrvexHost::UnitNameOf(unit) == nullptr)
+        throw UsageError(option.name + " takes one of the unit codes " + OrvexHost::UnitCodeList() +
+                         " (see --help), not '" + option.value + "'");
+      command.settings.unitType = unit;
       break;
+    }
     case kJson:
       command.json = true;
       break;
@@ -282,40 +318,39 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
     case kForce:
       command.force = true;
       break;
-    case kSize: {
-      std::int32_t const side = ParseInt32(given.name, given.value);
-      if (side < kMinImageSide || side > kMaxImageSide)
-        throw UsageError(given.name + " takes a side from " + std::to_string(kMinImageSide) +
-                         " to " + std::to_string(kMaxImageSide) + " pixels, not " +
-                         std::to_string(side));
-      command.imageSide = side;
+    case kJobs:
+      command.jobs = ParseWhole(option.name, option.value, 1, kMaxJobs, FromTo("", 1, kMaxJobs));
       break;
-    }
+    case kSize:
+      command.imageSide = ParseWhole(option.name, option.value, kMinImageSide, kMaxImageSide,
+                                     FromTo("of pixels ", kMinImageSide, kMaxImageSide));
+      break;
     case kView: {
-      std::optional<ViewDirection> const view = ParseViewDirection(given.value);
+      std::optional<ViewDirection> const view = ParseViewDirection(option.value);
       if (!view)
-        throw UsageError(given.name + " takes one of " + ViewDirectionNames() + ", not '" +
-                         given.value + "'");
+        throw UsageError(option.name + " takes one of " + ViewDirectionNames() + ", not '" +
+                         option.value + "'");
       command.view = *view;
       break;
     }
     case kOutput:
-      if (!command.outputPath.empty())
-        throw UsageError(std::string(entry.name) + " takes one output file");
-      if (given.value.empty())
-        throw UsageError(given.name + " needs a non-empty file name");
-      command.outputPath = given.value;
+      if (option.value.empty())
+        throw UsageError(option.name + " needs a non-empty file name");
+      command.outputPath = option.value;
       break;
     }
   }
   if (words.size() < 2)
     throw UsageError(std::string(entry.name) + " needs an STL file");
-  if (words.size() > 2)
+  if (words.size() > 2 && !entry.severalFiles)
     throw UsageError(std::string(entry.name) + " takes one STL file; '" + std::string(words[2]) +
                      "' is one too many");
-  if (words[1].empty())
-    throw UsageError("the STL file name is empty");
-  command.inputPath = std::string(words[1]);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (words[i].empty())
+      throw UsageError("the STL file name is empty");
+    command.inputPaths.emplace_back(words[i]);
+  }
+  command.inputPath = command.inputPaths.front();
   if ((entry.options & kOutput) != 0 && command.outputPath.empty())
     throw UsageError(std::string(entry.name) + " needs an output file: " +
                      (entry.kind == CommandKind::Render
@@ -326,6 +361,7 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText() {
   std::string text = "usage: orvex-stl COMMAND FILE [options]\n"
+                     "       orvex-stl info|check FILE|FOLDER... [options]\n"
                      "       orvex-stl help [COMMAND] | --help | --version\n"
                      "\n"
                      "Loads an STL file through the STL producer's public API, as a host does.\n"

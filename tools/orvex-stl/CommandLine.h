@@ -1,11 +1,13 @@
 #pragma once
 
+#include "tools/host/ColorWords.h"
 #include "tools/orvex-stl/RenderView.h"
 
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace OrvexTool {
 
@@ -20,8 +22,11 @@ enum class CommandKind { Help, Version, Dump, Info, Export, Check, Render };
 
 // What the host sets in STLProducerOptions; an option left unset keeps the
 // options' own default.
+// The colour setting is the host's: Off reads without colour (WantColor
+// false); Auto and On read with colour, and Auto then drops colours that
+// the file's attribute words do not mean (OrvexHost::FindColorlessWords).
 struct LoadSettings {
-  bool noColor = false;
+  OrvexHost::ColorSetting color = OrvexHost::ColorSetting::Auto;
   std::optional<std::int32_t> colorSchema;
   std::optional<std::int32_t> unitType;
 };
@@ -30,11 +35,18 @@ struct ToolCommand {
   CommandKind kind = CommandKind::Help;
   // Help: the command whose usage is asked for; empty for the general text.
   std::string helpTopic;
-  std::string inputPath;  // UTF-8, as given
+  std::string inputPath; // UTF-8, as given: the first of inputPaths
+  // info and check take several files and folders; the others one file.
+  std::vector<std::string> inputPaths;
   std::string outputPath; // export and render
   bool json = false;      // info and check
   bool quiet = false;     // no progress line during the load
   bool force = false;     // export and render: replace a write-protected output
+  // info and check: files read at once on threads of the tool's own.
+  int jobs = 1;
+  // Set by the tool (not the command line) for each file of several: JSON
+  // on one line, no load cost, no progress line.
+  bool batch = false;
   // render only: the picture's side in pixels (16 to 8192) and the view.
   int imageSide = 800;
   ViewDirection view = ViewDirection::Iso;
@@ -47,7 +59,8 @@ struct ToolCommand {
 // -h anywhere asks for the usage text (of the command, when one is named),
 // as does "help [COMMAND]"; --version asks for the version. Throws
 // UsageError for an unknown command or option, a missing or extra file, a
-// missing or malformed value, or an option the command does not take.
+// missing, malformed or out-of-range value, an option the command does not
+// take, an option given twice, or --color with --no-color.
 ToolCommand ParseCommandLine(int argc, const char* const* argv);
 
 // The usage text: every command, every option, the unit codes by name.

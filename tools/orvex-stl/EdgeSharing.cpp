@@ -54,20 +54,27 @@ void EdgeSharingTally::BeginPlacing() {
 
 EdgeSharing EdgeSharingTally::Finish() {
   EdgeSharing sharing;
-  sharing.everyEdgeInTwo = entryCount_ > 0;
   for (std::size_t k = 0; k + 1 < partitionEnds_.size(); ++k) {
     std::uint64_t* const first = entries_.get() + partitionEnds_[k];
     std::uint64_t* const last = entries_.get() + partitionEnds_[k + 1];
     SortPartition(first, last);
-    // Equal words but for the direction bit are uses of one edge.
+    // Equal words but for the direction bit are uses of one edge; sorted,
+    // the forward uses (bit clear) come first.
     for (std::uint64_t* run = first; run != last;) {
       std::uint64_t* next = run + 1;
+      std::uint64_t backward = *run & 1u;
       while (next != last && (*next >> 1) == (*run >> 1))
-        ++next;
-      if (next - run != 2)
-        sharing.everyEdgeInTwo = false;
+        backward += *next++ & 1u;
+      std::uint64_t const uses = static_cast<std::uint64_t>(next - run);
+      ++sharing.edges;
+      if (uses == 1)
+        ++sharing.openEdges;
+      else if (uses > 2)
+        ++sharing.overSharedEdges;
       else if (run[0] == run[1])
         ++sharing.sameDirectionEdges;
+      if (2 * backward != uses)
+        ++sharing.unbalancedEdges;
       run = next;
     }
   }

@@ -11,10 +11,16 @@ namespace OrvexTool {
 // with different vertex indices; the edge is the unordered pair, the use
 // has the polygon's direction.
 struct EdgeSharing {
-  // There is at least one edge, and every edge has exactly two uses.
-  bool everyEdgeInTwo = false;
+  std::uint64_t edges = 0;
+  // Edges with one use: a hole's rim.
+  std::uint64_t openEdges = 0;
+  // Edges with more than two uses (bodies that touch along an edge).
+  std::uint64_t overSharedEdges = 0;
   // Edges with exactly two uses that go the same way.
   std::uint64_t sameDirectionEdges = 0;
+  // Edges with more uses in one direction than in the other; open and
+  // same-direction edges are among them.
+  std::uint64_t unbalancedEdges = 0;
 };
 
 // Tallies edge uses without a map: Count every use once, BeginPlacing, Place

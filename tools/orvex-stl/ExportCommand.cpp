@@ -13,6 +13,7 @@
 #include "tools/orvex-stl/OutputPath.h"
 #include "tools/orvex-stl/PlyWriter.h"
 #include "tools/orvex-stl/ProducerSession.h"
+#include "tools/orvex-stl/TerminalText.h"
 #include "tools/orvex-stl/ViewerPageWriter.h"
 
 #include <boost/filesystem.hpp>
@@ -117,16 +118,18 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
   ProducerSession session(command.inputPath, command.settings, !command.quiet);
   auto const noMesh = DiagnoseSession(session, command.inputPath);
   if (noMesh && !noMesh->IsReadableStl()) {
-    err << "orvex-stl: " << command.inputPath << ": " << noMesh->reason
-        << "; nothing was written\n";
+    WriteErrorLine(err, command.inputPath + ": " + noMesh->reason + "; nothing was written");
     return 1;
   }
-  MeshData const mesh =
+  MeshData mesh =
       noMesh ? MeshData{}
              : ReadMeshData(session.Producer(), *session.Mesh(),
                             format == OutputFormat::Obj ? NormalsRead::Yes : NormalsRead::No,
                             IsGltfBased(format) ? PolygonsRead::TrianglesOnly
                                                 : PolygonsRead::AnyCorners);
+  ColorOutcome const color = noMesh ? ColorOutcome{}
+                                    : ApplyColorSetting(command.inputPath, command.settings.color,
+                                                        session.Options(), mesh);
 
   std::string written = command.outputPath;
   std::vector<std::string> notes;
@@ -164,23 +167,28 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
       notes.insert(notes.end(), mtl->Notes().begin(), mtl->Notes().end());
   }
   if (noMesh)
-    out << command.inputPath << ": " << noMesh->reason << "; wrote an empty mesh\n";
+    out << TerminalText(command.inputPath + ": " + noMesh->reason) << "; wrote an empty mesh\n";
+  // What the file carries: glTF and a PLY written here have no normals, and
+  // glTF no polygon with a non-finite corner.
+  std::string summary;
   if (gltf) {
-    // glTF carries no normals, and no polygon with a non-finite corner.
-    out << "wrote " << written << ": " << Plural(gltf->vertices, "vertex", "vertices") << ", "
-        << Plural(gltf->triangles, "polygon") << ", " << ColorSummary(mesh);
+    summary = Plural(gltf->vertices, "vertex", "vertices") + ", " +
+              Plural(gltf->triangles, "polygon") + ", " + ColorSummary(mesh);
     if (gltf->nonFinitePolygons > 0)
-      out << "; " << Plural(gltf->nonFinitePolygons, "polygon")
-          << " with non-finite corners left out";
-    out << "\n";
+      summary +=
+          "; " + Plural(gltf->nonFinitePolygons, "polygon") + " with non-finite corners left out";
   } else {
-    out << "wrote " << written << ": " << Plural(mesh.vertices.size(), "vertex", "vertices") << ", "
-        << Plural(mesh.normalCount, "normal") << ", " << Plural(mesh.PolygonCount(), "polygon")
-        << ", " << ColorSummary(mesh) << "\n";
+    summary = Plural(mesh.vertices.size(), "vertex", "vertices") + ", ";
+    if (format == OutputFormat::Obj)
+      summary += Plural(mesh.normalCount, "normal") + ", ";
+    summary += Plural(mesh.PolygonCount(), "polygon") + ", " + ColorSummary(mesh);
   }
+  out << "wrote " << TerminalText(written) << ": " << summary << "\n";
   for (std::string const& note : notes)
-    out << "note: " << note << '\n';
-  for (std::string const& hint : ColorHints(command.inputPath, session.Options(), mesh))
+    out << "note: " << TerminalText(note) << '\n';
+  if (color.note)
+    out << *color.note << '\n';
+  for (std::string const& hint : color.hints)
     out << "hint: " << hint << '\n';
   return 0;
 }

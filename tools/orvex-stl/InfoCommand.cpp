@@ -6,10 +6,15 @@
 #include "tools/orvex-stl/JsonWriter.h"
 #include "tools/orvex-stl/MeshData.h"
 #include "tools/orvex-stl/MeshStatistics.h"
+#include "tools/orvex-stl/NoMeshReport.h"
+#include "tools/orvex-stl/TerminalText.h"
+
+#include "tools/host/UnitNames.h"
 
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace OrvexTool {
@@ -29,7 +34,9 @@ struct InfoReport {
   MeshStatistics stats;
   std::string colorMode = "none";
   std::size_t styleCount = 0;
+  std::optional<std::string> colorNote;
   std::vector<std::string> hints;
+  std::optional<std::int32_t> unit;
   std::uint64_t peakBytes = 0;
 };
 
@@ -42,13 +49,19 @@ InfoReport Gather(ProducerSession& session, ToolCommand const& command,
   report.styleCount = session.Styles().size();
   if (session.Mesh() != nullptr) {
     report.mesh = ReadMeshData(session.Producer(), *session.Mesh(), NormalsRead::No);
+    ColorOutcome color = ApplyColorSetting(command.inputPath, command.settings.color,
+                                           session.Options(), *report.mesh);
+    report.colorNote = std::move(color.note);
+    report.hints = std::move(color.hints);
+    Orvex::UnitTypeEnum unit = Orvex::UnitUnknown;
+    if (session.Mesh()->LengthUnit(unit) == Orvex::ValueSpecified)
+      report.unit = unit;
     report.stats = ComputeMeshStatistics(*report.mesh);
     auto const& usage = report.stats.colorUsage;
     if (usage.size() == 1)
       report.colorMode = "uniform";
     else if (usage.size() > 1)
       report.colorMode = "per-facet";
-    report.hints = ColorHints(command.inputPath, session.Options(), *report.mesh);
   }
   report.peakBytes = session.PeakBytesAfterLoad();
   return report;
@@ -92,6 +105,35 @@ struct InfoField {
 // Text lines that exist only with a mesh.
 Lines WithMesh(InfoReport const& report, std::string const& line) {
   return report.mesh ? Lines{line} : Lines{};
+}
+
+// Closed, or which rule fails and on how many edges.
+std::string ClosedText(MeshStatistics const& stats) {
+  std::string const overShared =
+      stats.overSharedEdges == 0
+          ? ""
+          : Plural(stats.overSharedEdges, "edge") + " shared by more than two polygons";
+  if (stats.closed)
+    return "yes: every edge is used as often in one direction as in the other" +
+           (overShared.empty() ? "" : " (" + overShared + ")");
+  std::vector<std::string> failed;
+  if (stats.openEdges > 0)
+    failed.push_back(Plural(stats.openEdges, "open edge") + " (used by one polygon)");
+  if (stats.sameDirectionEdges > 0)
+    failed.push_back("orientation inconsistent (" + Plural(stats.sameDirectionEdges, "edge") +
+                     " shared by two polygons in the same direction)");
+  std::uint64_t const otherUnbalanced =
+      stats.unbalancedEdges - stats.openEdges - stats.sameDirectionEdges;
+  if (otherUnbalanced > 0)
+    failed.push_back(Plural(otherUnbalanced, "edge") +
+                     " of more than two polygons used more often in one direction than the "
+                     "other");
+  if (failed.empty())
+    return "no: the mesh has no edge";
+  std::string text = "no: ";
+  for (std::size_t i = 0; i < failed.size(); ++i)
+    text += (i > 0 ? "; " : "") + failed[i];
+  return text + (overShared.empty() ? "" : " (" + overShared + ")");
 }
 
 std::vector<InfoField> const& Fields() {
@@ -182,6 +224,28 @@ std::vector<InfoField> const& Fields() {
          return WithMesh(r, r.mesh ? std::to_string(r.mesh->normalCount) + " unique" : "");
        },
        [](InfoReport const& r, JsonWriter& json) { json.UInt(r.mesh ? r.mesh->normalCount : 0); }},
+      {"unit", "unit",
+       [](InfoReport const& r) {
+         if (!r.unit)
+           return Lines{};
+         const char* name = OrvexHost::UnitNameOf(*r.unit);
+         return Lines{std::string(name != nullptr ? name : "unnamed") + " (code " +
+                      std::to_string(*r.unit) + ")"};
+       },
+       [](InfoReport const& r, JsonWriter& json) {
+         if (!r.unit)
+           return json.Null();
+         const char* name = OrvexHost::UnitNameOf(*r.unit);
+         json.BeginObject(Layout::Inline);
+         json.Key("code");
+         json.Int(*r.unit);
+         json.Key("name");
+         if (name != nullptr)
+           json.String(name);
+         else
+           json.Null();
+         json.EndObject();
+       }},
       {"colour", "color",
        [](InfoReport const& r) {
          if (!r.mesh)
@@ -199,6 +263,8 @@ std::vector<InfoField> const& Fields() {
        },
        [](InfoReport const& r, JsonWriter& json) {
          json.BeginObject();
+         json.Key("setting");
+         json.String(ColorSettingName(r.command->settings.color));
          json.Key("mode");
          json.String(r.colorMode);
          json.Key("styles");
@@ -223,8 +289,15 @@ std::vector<InfoField> const& Fields() {
            json.EndObject();
          }
          json.EndArray();
+         json.Key("note");
+         if (r.colorNote)
+           json.String(*r.colorNote);
+         else
+           json.Null();
          json.EndObject();
        }},
+      {"note", nullptr,
+       [](InfoReport const& r) { return r.colorNote ? Lines{*r.colorNote} : Lines{}; }, nullptr},
       {"bounds", "boundingBox",
        [](InfoReport const& r) {
          if (!r.mesh)
@@ -264,23 +337,16 @@ std::vector<InfoField> const& Fields() {
       {"area", "surfaceArea",
        [](InfoReport const& r) { return WithMesh(r, Number(r.stats.surfaceArea)); },
        [](InfoReport const& r, JsonWriter& json) { json.Double(r.stats.surfaceArea); }},
-      {"closed", "closed",
-       [](InfoReport const& r) {
-         MeshStatistics const& stats = r.stats;
-         std::string line =
-             stats.closed
-                 ? "yes: every edge is shared by exactly two polygons, in opposite directions"
-                 : "no";
-         if (stats.sameDirectionEdges > 0)
-           line += ": orientation inconsistent (" + Plural(stats.sameDirectionEdges, "edge") +
-                   " shared by two polygons in the same direction)";
-         else if (!stats.closed)
-           line += ": some edge is not shared by exactly two polygons";
-         return WithMesh(r, line);
-       },
+      {"closed", "closed", [](InfoReport const& r) { return WithMesh(r, ClosedText(r.stats)); },
        [](InfoReport const& r, JsonWriter& json) { json.Bool(r.stats.closed); }},
+      {nullptr, "openEdges", nullptr,
+       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.openEdges); }},
+      {nullptr, "overSharedEdges", nullptr,
+       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.overSharedEdges); }},
       {nullptr, "sameDirectionEdges", nullptr,
        [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.sameDirectionEdges); }},
+      {nullptr, "unbalancedEdges", nullptr,
+       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.unbalancedEdges); }},
       {"volume", "volume",
        [](InfoReport const& r) {
          if (!r.stats.closed)
@@ -299,14 +365,28 @@ std::vector<InfoField> const& Fields() {
          return WithMesh(r, Plural(r.stats.degeneratePolygons, "polygon"));
        },
        [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.degeneratePolygons); }},
+      // Several files at once leave the load's cost out: it differs from run to
+      // run, and the peak is the whole process's, shared by the threads.
       {"load", "loadSeconds",
        [](InfoReport const& r) {
+         if (r.command->batch)
+           return Lines{};
          return Lines{DurationText(r.session->LoadSeconds()) + ", peak memory " +
                       ByteSizeText(r.peakBytes)};
        },
-       [](InfoReport const& r, JsonWriter& json) { json.Double(r.session->LoadSeconds()); }},
+       [](InfoReport const& r, JsonWriter& json) {
+         if (r.command->batch)
+           json.Null();
+         else
+           json.Double(r.session->LoadSeconds());
+       }},
       {nullptr, "peakMemoryBytes", nullptr,
-       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.peakBytes); }},
+       [](InfoReport const& r, JsonWriter& json) {
+         if (r.command->batch)
+           json.Null();
+         else
+           json.UInt(r.peakBytes);
+       }},
       {"hint", "hints", [](InfoReport const& r) { return r.hints; },
        [](InfoReport const& r, JsonWriter& json) {
          json.BeginArray();
@@ -325,13 +405,14 @@ void WriteText(InfoReport const& report, std::ostream& out) {
     for (std::string const& line : field.text(report)) {
       char padded[16];
       std::snprintf(padded, sizeof padded, "%-12s", field.label);
-      out << padded << line << '\n';
+      out << padded << TerminalText(line) << '\n';
     }
   }
 }
 
 void WriteJson(InfoReport const& report, std::ostream& out) {
-  JsonWriter json(out);
+  JsonWriter json(out, report.command->batch ? JsonWriter::Document::OneLine
+                                             : JsonWriter::Document::Indented);
   json.BeginObject();
   for (InfoField const& field : Fields()) {
     if (field.key == nullptr)
@@ -351,6 +432,13 @@ void WriteInfo(ProducerSession& session, ToolCommand const& command,
     WriteJson(report, out);
   else
     WriteText(report, out);
+}
+
+int RunInfo(ToolCommand const& command, std::ostream& out, std::ostream& err) {
+  ProducerSession session(command.inputPath, command.settings, !command.quiet);
+  auto const diagnosis = DiagnoseSession(session, command.inputPath);
+  WriteInfo(session, command, diagnosis, out);
+  return ReportNoMesh(diagnosis, command.inputPath, err);
 }
 
 } // namespace OrvexTool

@@ -18,4 +18,9 @@ namespace OrvexTool {
 void WriteInfo(ProducerSession& session, ToolCommand const& command,
                std::optional<OrvexDiagnosis::NoMeshDiagnosis> const& noMesh, std::ostream& out);
 
+// Loads command.inputPath, writes its info to `out`, and returns the exit
+// status: the reason a file gives no mesh goes to `err` as NoMeshReport
+// writes it.
+int RunInfo(ToolCommand const& command, std::ostream& out, std::ostream& err);
+
 } // namespace OrvexTool

@@ -77,13 +77,13 @@ void JsonWriter::BeforeValue() {
 void JsonWriter::BeginObject(Layout layout) {
   BeforeValue();
   out_ << '{';
-  levels_.push_back({layout, true});
+  levels_.push_back({oneLine_ ? Layout::Inline : layout, true});
 }
 
 void JsonWriter::BeginArray(Layout layout) {
   BeforeValue();
   out_ << '[';
-  levels_.push_back({layout, true});
+  levels_.push_back({oneLine_ ? Layout::Inline : layout, true});
 }
 
 void JsonWriter::Close(char bracket) {

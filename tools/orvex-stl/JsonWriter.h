@@ -12,12 +12,15 @@ namespace OrvexTool {
 // its own indented line; Inline containers stay on one line (used for
 // coordinate triples and short index lists). The caller pairs Begin and End
 // and gives a Key before every member of an object; the writer places the
-// commas.
+// commas. A OneLine document lays out every container inline, so the
+// whole document is one line (one object per line of a stream of them).
 class JsonWriter {
 public:
   enum class Layout { Block, Inline };
+  enum class Document { Indented, OneLine };
 
-  explicit JsonWriter(std::ostream& out) : out_(out) {}
+  explicit JsonWriter(std::ostream& out, Document document = Document::Indented)
+      : out_(out), oneLine_(document == Document::OneLine) {}
 
   void BeginObject(Layout layout = Layout::Block);
   void EndObject();
@@ -52,6 +55,7 @@ private:
   void NewLine();
 
   std::ostream& out_;
+  bool oneLine_ = false;
   std::vector<Level> levels_;
   bool afterKey_ = false;
 };

@@ -129,8 +129,11 @@ MeshStatistics ComputeMeshStatistics(MeshData const& mesh, std::uint32_t partiti
     ForEachEdgeUse(corners(p), cornerCount(p),
                    [&](std::uint32_t a, std::uint32_t b) { edges.Place(a, b); });
   EdgeSharing const sharing = edges.Finish();
+  stats.openEdges = sharing.openEdges;
+  stats.overSharedEdges = sharing.overSharedEdges;
   stats.sameDirectionEdges = sharing.sameDirectionEdges;
-  stats.closed = sharing.everyEdgeInTwo && sharing.sameDirectionEdges == 0;
+  stats.unbalancedEdges = sharing.unbalancedEdges;
+  stats.closed = sharing.edges > 0 && sharing.unbalancedEdges == 0;
   stats.volume = sixVolume / 6;
 
   for (std::uint32_t i = 0; i < colorCounts.size(); ++i)

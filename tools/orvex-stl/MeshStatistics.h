@@ -28,14 +28,22 @@ struct MeshStatistics {
   // polygons with a non-finite area are left out.
   double surfaceArea = 0.0;
 
-  // True when every edge (a pair of consecutive corners with different
-  // vertex indices) is shared by exactly two polygons that traverse it in
-  // opposite directions, and there is at least one edge.
+  // True when there is at least one edge (a pair of consecutive corners
+  // with different vertex indices) and every edge is used as often in one
+  // direction as in the other: no open edge, and the orientation agrees
+  // across every edge, also where more than two polygons meet.
   bool closed = false;
+  // Edges used by one polygon only.
+  std::uint64_t openEdges = 0;
+  // Edges used by more than two polygons.
+  std::uint64_t overSharedEdges = 0;
   // Edges shared by exactly two polygons that traverse them in the same
   // direction: the orientation is inconsistent there, and a signed volume
   // would depend on the reference point.
   std::uint64_t sameDirectionEdges = 0;
+  // Edges used more often in one direction than in the other (open and
+  // same-direction edges included); closed means there is none.
+  std::uint64_t unbalancedEdges = 0;
   // Signed enclosed volume, positive when the polygons wind
   // counter-clockwise seen from outside; meaningful only when closed.
   double volume = 0.0;

@@ -1,5 +1,7 @@
 #include "tools/orvex-stl/NoMeshReport.h"
 
+#include "tools/orvex-stl/TerminalText.h"
+
 #include "tools/host/TruncatedMappingGuard.h"
 
 namespace OrvexTool {
@@ -19,7 +21,7 @@ int ReportNoMesh(std::optional<OrvexDiagnosis::NoMeshDiagnosis> const& diagnosis
                  std::string const& path, std::ostream& err) {
   if (!diagnosis)
     return 0;
-  err << "orvex-stl: " << path << ": " << diagnosis->reason << '\n';
+  WriteErrorLine(err, path + ": " + diagnosis->reason);
   return diagnosis->IsReadableStl() ? 0 : 1;
 }
 

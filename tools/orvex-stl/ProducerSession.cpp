@@ -13,7 +13,7 @@ namespace OrvexTool {
 
 ProducerSession::ProducerSession(std::string const& utf8Path, LoadSettings const& settings,
                                  bool showProgress) {
-  if (settings.noColor)
+  if (settings.color == OrvexHost::ColorSetting::Off)
     options_.SetWantColor(false);
   if (settings.colorSchema)
     options_.SetColorSchema(

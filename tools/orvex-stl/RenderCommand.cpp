@@ -11,6 +11,7 @@
 #include "tools/orvex-stl/PngWriter.h"
 #include "tools/orvex-stl/ProducerSession.h"
 #include "tools/orvex-stl/RenderView.h"
+#include "tools/orvex-stl/TerminalText.h"
 
 #include <stdexcept>
 #include <utility>
@@ -26,13 +27,15 @@ int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) 
 
   ProducerSession session(command.inputPath, command.settings, !command.quiet);
   auto refuse = [&](std::string const& reason) {
-    err << "orvex-stl: " << command.inputPath << ": " << reason << "; nothing was written\n";
+    WriteErrorLine(err, command.inputPath + ": " + reason + "; nothing was written");
     return 1;
   };
   if (auto const noMesh = DiagnoseSession(session, command.inputPath))
     return refuse(noMesh->reason);
   // Shading comes from the winding, so the normals are not needed.
-  MeshData const mesh = ReadMeshData(session.Producer(), *session.Mesh(), NormalsRead::No);
+  MeshData mesh = ReadMeshData(session.Producer(), *session.Mesh(), NormalsRead::No);
+  ColorOutcome const color =
+      ApplyColorSetting(command.inputPath, command.settings.color, session.Options(), mesh);
   if (mesh.PolygonCount() == 0)
     return refuse("the mesh has no polygon");
   MeshStatistics bounds;
@@ -46,11 +49,19 @@ int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) 
   RgbaImage const& image = picture.image;
 
   AtomicOutputFile png(std::move(destination));
-  WritePng(image, png.Stream());
+  try {
+    WritePng(image, png.Stream());
+  } catch (std::runtime_error const&) {
+    // A failed write is told by the file, with its path and the system's
+    // reason; anything else is the encoder's own message.
+    if (!png.Stream())
+      png.Commit();
+    throw;
+  }
   png.Commit();
 
-  out << "wrote " << command.outputPath << ": " << image.width << " x " << image.height
-      << " pixels, " << ViewDirectionName(command.view) << " view, "
+  out << "wrote " << TerminalText(command.outputPath) << ": " << image.width << " x "
+      << image.height << " pixels, " << ViewDirectionName(command.view) << " view, "
       << Plural(picture.drawnPolygons, "polygon") << " drawn";
   if (picture.degeneratePolygons > 0)
     out << ", " << picture.degeneratePolygons << " degenerate skipped";
@@ -58,8 +69,10 @@ int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) 
     out << ", " << picture.nonFinitePolygons << " with non-finite corners skipped";
   out << '\n';
   for (std::string const& note : png.Notes())
-    out << "note: " << note << '\n';
-  for (std::string const& hint : ColorHints(command.inputPath, session.Options(), mesh))
+    out << "note: " << TerminalText(note) << '\n';
+  if (color.note)
+    out << *color.note << '\n';
+  for (std::string const& hint : color.hints)
     out << "hint: " << hint << '\n';
   return 0;
 }

@@ -1,0 +1,76 @@
+#include "tools/host/ColorWords.h"
+
+#include "tools/diagnosis/AttributeWords.h"
+#include "tools/diagnosis/FileBytes.h"
+#include "tools/diagnosis/StlScan.h"
+#include "tools/host/TruncatedMappingGuard.h"
+
+#include <exception>
+#include <new>
+#include <string_view>
+
+namespace OrvexHost {
+
+namespace {
+
+// Whether the header names a colour at all: an exporter that writes
+// "COLOR=" there means its words as colours, zero included.
+bool HeaderNamesColor(std::string_view bytes) {
+  // The header's text: the 80 bytes before the facet count. Only whether the
+  // text names a colour matters here, not where the reader looks for it.
+  std::string_view const header = bytes.substr(0, 80);
+  return header.find("COLOR=") != std::string_view::npos;
+}
+
+} // namespace
+
+const char* ColorSettingName(ColorSetting setting) {
+  switch (setting) {
+  case ColorSetting::Auto:
+    break;
+  case ColorSetting::On:
+    return "on";
+  case ColorSetting::Off:
+    return "off";
+  }
+  return "auto";
+}
+
+std::optional<ColorlessWords> FindColorlessWords(std::string const& path,
+                                                 Orvex::STLProducerOptions const& options,
+                                                 MeshData const& mesh) {
+  if (!options.WantColor() || mesh.palette.size() != 1)
+    return std::nullopt;
+  try {
+    OrvexDiagnosis::FileBytes const file(path);
+    std::string_view const bytes = file.View();
+    TruncatedMappingGuard guard;
+    if (OrvexDiagnosis::DetectStlFormat(bytes) != OrvexDiagnosis::StlFormat::Binary)
+      return std::nullopt;
+    OrvexDiagnosis::AttributeWords const words = OrvexDiagnosis::SurveyAttributeWords(bytes);
+    bool const headerNamesColor = HeaderNamesColor(bytes);
+    // Cut short after the load, the words read are not the file's.
+    if (guard.FileShrank() || !words.allEqual)
+      return std::nullopt;
+    if (words.word == 0 && options.ColorSchema() == 0 && !headerNamesColor)
+      return ColorlessWords{0, "every attribute word is 0"};
+    if (OrvexDiagnosis::LooksLikePadding(words.word))
+      return ColorlessWords{words.word, "every attribute word is " +
+                                            OrvexDiagnosis::DescribeWord(words.word) + ", padding"};
+  } catch (std::bad_alloc const&) {
+    throw;
+  } catch (std::exception const&) {
+  }
+  return std::nullopt;
+}
+
+void DropColors(MeshData& mesh) {
+  mesh.palette = {};
+  mesh.polygonPalette = {};
+}
+
+std::string ColorlessNote(ColorlessWords const& words, std::string const& useThem) {
+  return "no colour: " + words.description + "; " + useThem + " to use them";
+}
+
+} // namespace OrvexHost
