@@ -9,6 +9,7 @@
 import errno as _errno
 import io as _io
 import os as _os
+import warnings as _warnings
 from types import MappingProxyType as _MappingProxyType
 from typing import NamedTuple, Optional
 
@@ -45,7 +46,13 @@ except ImportError as error:
 from ._version import __version__  # noqa: E402,F401  (the project's version, from CMake)
 from . import _bridges, _handed_file  # noqa: E402
 
-__all__ = ["load", "Mesh", "Ids"]
+__all__ = ["load", "Mesh", "Ids", "ColorNote"]
+
+
+class ColorNote(UserWarning):
+    """Warned when load(color="auto") leaves out colours that the file's attribute
+    words do not mean (every word 0 without a COLOR= header, or every word one
+    padding value); the message is the one line the tool prints for it."""
 
 
 class Ids(NamedTuple):
@@ -68,15 +75,20 @@ class Mesh:
     styles        {style id: (r, g, b, a)} of the styles the faces use
     ids           Ids(root, file, part, mesh); mesh is None for a file without facets
     unit          the length unit code the mesh reports (14: millimetre), or None
+    name          the path the file was loaded from, as given
+    color_note    why colours were left out under color="auto", or None
 
     The arrays are read-only, made once at load time, and stay valid on their
     own after the Mesh is gone. A Mesh pickles as its arrays.
     """
 
-    __slots__ = ("_ids", "_unit", "_vertices", "_normals", "_faces", "_face_normals",
-                 "_face_colors", "_styles")
+    __slots__ = ("_name", "_color_note", "_ids", "_unit", "_vertices", "_normals", "_faces",
+                 "_face_normals", "_face_colors", "_styles")
 
-    def __init__(self, ids, unit, vertices, normals, faces, face_normals, face_colors, styles):
+    def __init__(self, name, color_note, ids, unit, vertices, normals, faces, face_normals,
+                 face_colors, styles):
+        self._name = name
+        self._color_note = color_note
         self._ids = ids
         self._unit = unit
         self._vertices = vertices
@@ -86,6 +98,8 @@ class Mesh:
         self._face_colors = face_colors
         self._styles = styles
 
+    name = property(lambda self: self._name)
+    color_note = property(lambda self: self._color_note)
     ids = property(lambda self: self._ids)
     unit = property(lambda self: self._unit)
     vertices = property(lambda self: self._vertices)
@@ -109,23 +123,24 @@ class Mesh:
         return _bridges.to_meshio(self)
 
     def __reduce__(self):
-        return (_restore_mesh, (tuple(self._ids), self._unit, self._vertices, self._normals,
-                                self._faces, self._face_normals, self._face_colors,
-                                dict(self._styles)))
+        return (_restore_mesh, (self._name, self._color_note, tuple(self._ids), self._unit,
+                                self._vertices, self._normals, self._faces, self._face_normals,
+                                self._face_colors, dict(self._styles)))
 
     def __repr__(self):
         colours = "no colours" if self._face_colors is None else f"{len(self._styles)} styles"
-        return (f"<orvex_stl.Mesh {self._ids.file!r}: {len(self._vertices)} vertices, "
+        return (f"<orvex_stl.Mesh {self._name!r}: {len(self._vertices)} vertices, "
                 f"{len(self._normals)} normals, {len(self._faces)} faces, {colours}>")
 
 
-def _restore_mesh(ids, unit, vertices, normals, faces, face_normals, face_colors, styles):
+def _restore_mesh(name, color_note, ids, unit, vertices, normals, faces, face_normals,
+                  face_colors, styles):
     """A pickled Mesh back, its arrays read-only again."""
     for array in (vertices, normals, faces, face_normals, face_colors):
         if array is not None:
             array.setflags(write=False)
-    return Mesh(Ids(*ids), unit, vertices, normals, faces, face_normals, face_colors,
-                _MappingProxyType(dict(styles)))
+    return Mesh(name, color_note, Ids(*ids), unit, vertices, normals, faces, face_normals,
+                face_colors, _MappingProxyType(dict(styles)))
 
 
 def _shown(path):
@@ -154,14 +169,35 @@ def _utf8_path(path):
     return path
 
 
-def _no_mesh_error(path, cause, reason):
-    if cause == "missing":
-        return FileNotFoundError(_errno.ENOENT, reason, path)
-    if cause == "permission-denied":
-        return PermissionError(_errno.EACCES, reason, path)
-    if cause == "directory":
-        return IsADirectoryError(_errno.EISDIR, reason, path)
-    if cause in ("not-regular-file", "os-error", "changed-while-read"):
+def _open_errno(path):
+    """The errno that opening the path for reading gives now, or None when it
+    opens (without blocking on a FIFO)."""
+    try:
+        descriptor = _os.open(path, _os.O_RDONLY | _os.O_NONBLOCK | getattr(_os, "O_CLOEXEC", 0))
+    except OSError as error:
+        return error.errno
+    _os.close(descriptor)
+    return None
+
+
+# The errno for a cause when opening the file no longer fails (it changed).
+_CAUSE_ERRNO = {"missing": _errno.ENOENT, "permission-denied": _errno.EACCES,
+                "directory": _errno.EISDIR}
+
+
+def _no_mesh_error(path, cause, reason, opened_by_name):
+    if cause == "out-of-memory":
+        return MemoryError(f"{_shown(path)}: {reason}")
+    if cause in ("missing", "permission-denied", "directory", "os-error"):
+        # OSError(errno, ...) is the subclass that open() raises for that errno.
+        code = None
+        if cause != "directory" and opened_by_name:
+            code = _open_errno(path)
+        code = code if code is not None else _CAUSE_ERRNO.get(cause)
+        if code is not None:
+            return OSError(code, reason, path)
+        return OSError(f"{reason}: {_shown(path)}")
+    if cause in ("not-regular-file", "changed-while-read"):
         return OSError(f"{reason}: {_shown(path)}")
     if cause == "empty":
         return ValueError(f"not an STL file: {reason}: {_shown(path)}")
@@ -179,38 +215,57 @@ def _source_name(source):
     return f"<{type(source).__name__}>"
 
 
-def load(source, color=True, schema=0, unit=14):
+def _color_setting(color):
+    if isinstance(color, str):
+        if color != "auto":
+            raise ValueError(f"color must be True, False or 'auto', not {color!r}")
+        return "auto"
+    return "on" if color else "off"
+
+
+def load(source, color="auto", schema=0, unit=14):
     """Load one STL file, ASCII or binary, and return its welded Mesh.
 
     source  the file: a str or os.PathLike naming it (UTF-8 names only); or
             its content: bytes, bytearray, memoryview or another object with
             the buffer protocol, or a binary file object (readinto or read),
             read from its position to its end
-    color   read binary facet colours into styles (False: no colours)
+    color   "auto" (default): the binary facet colours as styles, unless the
+            attribute words carry none (every word 0 without a COLOR= header,
+            or every word one padding value): then no colours, the reason in
+            Mesh.color_note and a ColorNote warning; True: the colours exactly
+            as the plug-in gives them; False: read without colour
     schema  colour convention of binary files: 0 RGB words with bit 15 clear
             and the COLOR= header; any other value BGR words with bit 15 set
-    unit    the length unit code the mesh reports (14: millimetre)
+    unit    the length unit code the mesh reports (14: millimetre); one of
+            0, 1, 2, 3, 4, 10, 12, 13, 14, 15, else ValueError
 
-    Raises FileNotFoundError, PermissionError or IsADirectoryError when the file
-    cannot be read, OSError for other files that are not regular files,
-    ValueError("not an STL file: ...") when it is not STL, TypeError for a
-    source of another kind, OSError("the file changed while it was read: ...")
-    when another process cut the file short during the load (the interpreter
-    goes on). A readable STL file without facets gives an empty Mesh. Content reaches the plug-in through an anonymous in-memory file on
-    Linux (a temporary file elsewhere), so its Mesh has the arrays of the same
-    file loaded by name, while its ids name that file, not one of the user's.
+    Raises the OSError that open() gives for the path (FileNotFoundError,
+    PermissionError, IsADirectoryError, NotADirectoryError, ... with its errno)
+    when the file cannot be read, OSError for other files that are not regular
+    files, ValueError("not an STL file: ...") when it is not STL, MemoryError
+    when memory runs out, TypeError for a source of another kind,
+    OSError("the file changed while it was read: ...") when another process
+    cut the file short during the load (the interpreter goes on). A readable
+    STL file without facets gives an empty Mesh. Content reaches the plug-in
+    through an anonymous in-memory file on Linux (a temporary file elsewhere),
+    so its Mesh has the arrays of the same file loaded by name, while its ids
+    name that file, not one of the user's.
 
     The interpreter lock is released while the file loads, and Ctrl-C stops
     the wait at once with KeyboardInterrupt: the abandoned load runs to its
     end on a thread of its own and frees what it made.
     """
-    for name, value in (("schema", schema), ("unit", unit)):
-        if not -2**31 <= int(value) < 2**31:
-            raise ValueError(f"{name} must fit in 32 bits, not {value}")
-    options = (bool(color), int(schema), int(unit))
+    setting = _color_setting(color)
+    if not -2**31 <= int(schema) < 2**31:
+        raise ValueError(f"schema must fit in 32 bits, not {schema}")
+    if not -2**31 <= int(unit) < 2**31 or _native.unit_name(int(unit)) is None:
+        raise ValueError(f"unit must be one of the unit codes {_native.unit_codes()}, not {unit}")
+    options = (setting, int(schema), int(unit))
     if isinstance(source, (str, _os.PathLike)):
+        name = _os.fspath(source)
         path = _utf8_path(source)
-        return _load(path, path, options, _handed_file.HandedFile(path, -1, False))
+        return _load(path, path, name, options, _handed_file.HandedFile(path, -1, False))
     if isinstance(source, _io.TextIOBase):
         raise TypeError("load() takes a binary file object, not a text one: open the file "
                         "with 'rb'")
@@ -220,16 +275,20 @@ def load(source, color=True, schema=0, unit=14):
                         f"(bytes, bytearray, memoryview) or a binary file object, not "
                         f"{type(source).__name__}")
     handed = _handed_file.hand_over(source if content is None else content)
-    return _load(handed.path, _source_name(source), options, handed)
+    return _load(handed.path, _source_name(source), None, options, handed)
 
 
-def _load(path, shown_name, options, handed):
-    ids, unit_code, vertices, normals, faces, face_normals, face_colors, styles, no_mesh = (
-        _native.load(path, *options, descriptor=handed.descriptor,
-                     remove_when_done=handed.remove_when_done))
+def _load(path, shown_name, name, options, handed):
+    """The load itself; name is the path as the user gave it, None for content."""
+    (ids, unit_code, vertices, normals, faces, face_normals, face_colors, styles, no_mesh,
+     color_note) = _native.load(path, *options, descriptor=handed.descriptor,
+                                remove_when_done=handed.remove_when_done)
     if no_mesh is not None:
         cause, reason = no_mesh
         if cause != "no-facet":
-            raise _no_mesh_error(shown_name, cause, reason)
-    return Mesh(Ids(*ids), unit_code, vertices, normals, faces, face_normals, face_colors,
+            raise _no_mesh_error(shown_name, cause, reason, name is not None)
+    if color_note is not None:
+        _warnings.warn(color_note, ColorNote, stacklevel=3)
+    return Mesh(name if name is not None else shown_name, color_note, Ids(*ids), unit_code,
+                vertices, normals, faces, face_normals, face_colors,
                 _MappingProxyType(dict(styles)))

@@ -54,7 +54,7 @@ void ReadTree(Orvex::STLProducer& producer, MeshArrays& arrays,
 MeshArrays LoadMeshArrays(std::string const& utf8Path, LoadSettings const& settings,
                           OrvexHost::ReadStepEnd const& onStepEnd) {
   Orvex::STLProducerOptions options;
-  options.SetWantColor(settings.wantColor);
+  options.SetWantColor(settings.color != OrvexHost::ColorSetting::Off);
   options.SetColorSchema(
       static_cast<Orvex::STLProducerOptions::StlColorSchemaEnum>(settings.colorSchema));
   options.SetUnitType(static_cast<Orvex::UnitTypeEnum>(settings.unitType));
@@ -67,6 +67,11 @@ MeshArrays LoadMeshArrays(std::string const& utf8Path, LoadSettings const& setti
     ReadTree(producer, arrays, onStepEnd);
   } // the tree goes here, before anything else is done with the arrays
   StepEnded(onStepEnd, "release");
+  if (settings.color == OrvexHost::ColorSetting::Auto)
+    if (auto const words = OrvexHost::FindColorlessWords(utf8Path, options, arrays.mesh)) {
+      OrvexHost::DropColors(arrays.mesh);
+      arrays.colorNote = OrvexHost::ColorlessNote(*words, "color=True");
+    }
   return arrays;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/host/ColorWords.h"
 #include "tools/host/MeshData.h"
 
 #include <cstdint>
@@ -10,9 +11,10 @@
 namespace OrvexPython {
 
 // How the producer is asked to read the file: STLProducerOptions' three
-// settings, passed on as given.
+// settings, passed on as given (colour Off clears WantColor), and what is
+// done with the colours (OrvexHost::ColorSetting).
 struct LoadSettings {
-  bool wantColor = true;
+  OrvexHost::ColorSetting color = OrvexHost::ColorSetting::Auto;
   std::int32_t colorSchema = 0;
   std::int32_t unitType = 14;
 };
@@ -32,6 +34,9 @@ struct MeshArrays {
   std::optional<std::int32_t> unit;
 
   OrvexHost::MeshData mesh;
+  // Set when the colour setting Auto left out colours that the file's
+  // attribute words do not mean: the one line that says so.
+  std::optional<std::string> colorNote;
 
   bool HasMesh() const { return meshId.has_value(); }
 };

@@ -5,7 +5,9 @@
 #include "python/src/InterruptibleLoad.h"
 #include "python/src/MeshArrays.h"
 #include "tools/diagnosis/NoMeshDiagnosis.h"
+#include "tools/host/OutOfMemory.h"
 #include "tools/host/TruncatedMappingGuard.h"
+#include "tools/host/UnitNames.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -52,23 +54,30 @@ py::object OptionalText(std::optional<std::string> const& text) {
 }
 
 // Returns (ids, unit, vertices, normals, faces, face_normals, face_colors,
-// styles, no_mesh): ids is (root, file, part, mesh) with None for what is
-// absent; face_colors is None without styles; styles is a list of
-// (id, (r, g, b, a)); no_mesh is None, or (cause, reason) when the file gave
-// no mesh. A file cut short while it was read gives only no_mesh, as
-// ("changed-while-read", reason), and None for the rest.
-// descriptor and remove_when_done hand over a file made only for this load
-// (see HandedFile).
-py::tuple Load(std::string const& utf8Path, bool wantColor, std::int32_t colorSchema,
+// styles, no_mesh, color_note): ids is (root, file, part, mesh) with None
+// for what is absent; face_colors is None without styles; styles is a list
+// of (id, (r, g, b, a)); no_mesh is None, or (cause, reason) when the file
+// gave no mesh; color_note is None or the line that says why colours were
+// left out. color is "auto", "on" or "off". descriptor and remove_when_done
+// hand over a file made only for this load (see HandedFile).
+py::tuple Load(std::string const& utf8Path, std::string const& color, std::int32_t colorSchema,
                std::int32_t unitType, int descriptor, bool removeWhenDone) {
+  OrvexHost::ColorSetting setting = OrvexHost::ColorSetting::Auto;
+  if (color == "on")
+    setting = OrvexHost::ColorSetting::On;
+  else if (color == "off")
+    setting = OrvexHost::ColorSetting::Off;
+  else if (color != "auto")
+    throw py::value_error("color must be 'auto', 'on' or 'off', not '" + color + "'");
   OrvexPython::LoadOutcome outcome = OrvexPython::LoadInterruptibly(
-      utf8Path, {wantColor, colorSchema, unitType}, {descriptor, removeWhenDone});
+      utf8Path, {setting, colorSchema, unitType}, {descriptor, removeWhenDone});
   OrvexPython::MeshArrays& arrays = outcome.arrays;
   std::optional<OrvexDiagnosis::NoMeshDiagnosis> const& noMesh = outcome.noMesh;
   if (outcome.fileShrank)
     return py::make_tuple(py::none(), py::none(), py::none(), py::none(), py::none(), py::none(),
                           py::none(), py::list(),
-                          py::make_tuple("changed-while-read", OrvexHost::kFileChangedWhileRead));
+                          py::make_tuple("changed-while-read", OrvexHost::kFileChangedWhileRead),
+                          py::none());
 
   py::tuple ids = py::make_tuple(arrays.rootId, arrays.fileId, OptionalText(arrays.partId),
                                  OptionalText(arrays.meshId));
@@ -87,13 +96,24 @@ py::tuple Load(std::string const& utf8Path, bool wantColor, std::int32_t colorSc
     faceColors = ReadOnlyArray(std::move(mesh.polygonColors), 4, first);
   }
   py::object diagnosis = py::none();
-  if (noMesh)
+  if (noMesh && OrvexHost::IsOutOfMemory(*noMesh))
+    diagnosis = py::make_tuple("out-of-memory", OrvexHost::OutOfMemoryReason(utf8Path));
+  else if (noMesh)
     diagnosis = py::make_tuple(OrvexDiagnosis::NoMeshCauseName(noMesh->cause), noMesh->reason);
-  return py::make_tuple(
-      ids, unit, ReadOnlyArray(std::move(mesh.vertices)), ReadOnlyArray(std::move(mesh.normals)),
-      ReadOnlyArray(std::move(mesh.vertexIndices), 3),
-      ReadOnlyArray(std::move(mesh.normalIndices), 3), faceColors, styles, diagnosis);
+  return py::make_tuple(ids, unit, ReadOnlyArray(std::move(mesh.vertices)),
+                        ReadOnlyArray(std::move(mesh.normals)),
+                        ReadOnlyArray(std::move(mesh.vertexIndices), 3),
+                        ReadOnlyArray(std::move(mesh.normalIndices), 3), faceColors, styles,
+                        diagnosis, OptionalText(arrays.colorNote));
 }
+
+// The name of a unit code, or None for a code that names no unit.
+py::object UnitName(std::int32_t code) {
+  const char* name = OrvexHost::UnitNameOf(code);
+  return name != nullptr ? py::object(py::str(name)) : py::object(py::none());
+}
+
+py::str UnitCodes() { return OrvexHost::UnitCodeList(); }
 
 } // namespace
 
@@ -102,4 +122,6 @@ PYBIND11_MODULE(_native, module) {
   module.def("load", &Load, py::arg("path"), py::arg("color"), py::arg("schema"), py::arg("unit"),
              py::arg("descriptor") = -1, py::arg("remove_when_done") = false,
              "Loads one file; see orvex_stl.load for the public form.");
+  module.def("unit_name", &UnitName, py::arg("code"), "The unit's name, or None.");
+  module.def("unit_codes", &UnitCodes, "The unit codes, as a list for messages.");
 }

@@ -128,7 +128,7 @@ def test_file_without_mesh_raises_what_a_user_expects(tool, tmp_path, name, make
         orvex_stl.load(path)
     assert message in str(raised.value)
     # The same reason as the tool's "orvex-stl: FILE: REASON".
-    told = subprocess.run([str(tool), "info", str(path)], capture_output=True, text=True)
+    told = subprocess.run([str(tool), "dump", str(path)], capture_output=True, text=True)
     assert told.returncode == 1
     reason = told.stderr.strip().split(f"{path}: ", 1)[1]
     assert reason in str(raised.value)

@@ -1,5 +1,7 @@
 """Every example and corpus file gives the same mesh through the module as
-through `orvex-stl dump`: same ids, counts and unit, the same arrays bit for bit."""
+through `orvex-stl dump`: same ids, counts and unit, the same arrays bit for bit.
+dump shows exactly what the plug-in gives, so the module is asked for its
+colours as they are (color=True)."""
 
 import os
 import pathlib
@@ -26,10 +28,10 @@ def _corpus_files():
 
 # The option flags of the tool and the keyword arguments of load that mean the same.
 _OPTIONS = [
-    pytest.param((), {}, id="defaults"),
+    pytest.param((), {"color": True}, id="defaults"),
     pytest.param(("--no-color",), {"color": False}, id="no-color"),
-    pytest.param(("--schema", "1"), {"schema": 1}, id="schema-1"),
-    pytest.param(("--unit", "1"), {"unit": 1}, id="unit-1"),
+    pytest.param(("--schema", "1"), {"color": True, "schema": 1}, id="schema-1"),
+    pytest.param(("--unit", "1"), {"color": True, "unit": 1}, id="unit-1"),
 ]
 
 
@@ -66,7 +68,7 @@ def _assert_matches_dump(tool, path, flags=(), options=None):
 
 @pytest.mark.parametrize("path", _corpus_files())
 def test_corpus_file_matches_dump(tool, path):
-    _assert_matches_dump(tool, path)
+    _assert_matches_dump(tool, path, (), {"color": True})
 
 
 @pytest.mark.parametrize("name", ["cube.stl", "colored-box.stl", "solid-header.stl"])

@@ -67,6 +67,7 @@ std::optional<ColorlessWords> FindColorlessWords(std::string const& path,
 void DropColors(MeshData& mesh) {
   mesh.palette = {};
   mesh.polygonPalette = {};
+  mesh.polygonColors = {};
 }
 
 std::string ColorlessNote(ColorlessWords const& words, std::string const& useThem) {

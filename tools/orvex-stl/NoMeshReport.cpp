@@ -2,6 +2,7 @@
 
 #include "tools/orvex-stl/TerminalText.h"
 
+#include "tools/host/OutOfMemory.h"
 #include "tools/host/TruncatedMappingGuard.h"
 
 namespace OrvexTool {
@@ -12,6 +13,8 @@ std::optional<OrvexDiagnosis::NoMeshDiagnosis> DiagnoseSession(ProducerSession c
     return std::nullopt;
   OrvexDiagnosis::NoMeshDiagnosis diagnosis =
       OrvexHost::ReadGuarded(path, [&] { return OrvexDiagnosis::DiagnoseNoMesh(path); });
+  if (OrvexHost::IsOutOfMemory(diagnosis))
+    diagnosis.reason = OrvexHost::OutOfMemoryReason(path);
   if (diagnosis.cause == OrvexDiagnosis::NoMeshCause::Unexplained && !session.Events().empty())
     diagnosis.reason = "the producer reported: " + session.Events().front().message.Str();
   return diagnosis;

@@ -11,7 +11,7 @@
 #include "tools/orvex-stl/RenderCommand.h"
 #include "tools/orvex-stl/TerminalText.h"
 
-#include <sys/stat.h>
+#include "tools/host/OutOfMemory.h"
 
 #include <algorithm>
 #include <exception>
@@ -45,22 +45,13 @@ int RunOnFile(OrvexTool::ToolCommand const& command, std::ostream& out, std::ost
   return 1;
 }
 
-// "out of memory (reading a file of 1.16 GiB)": what was asked of the machine.
-std::string OutOfMemoryText(std::string const& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-    return "out of memory";
-  return "out of memory (reading a file of " +
-         OrvexTool::ByteSizeText(static_cast<std::uint64_t>(info.st_size)) +
-         "; the mesh needs several times that)";
-}
-
 // RunOnFile with every failure told on `err` as one line; the exit status.
 int RunGuarded(OrvexTool::ToolCommand const& command, std::ostream& out, std::ostream& err) {
   try {
     return RunOnFile(command, out, err);
   } catch (std::bad_alloc const&) {
-    OrvexTool::WriteErrorLine(err, command.inputPath + ": " + OutOfMemoryText(command.inputPath));
+    OrvexTool::WriteErrorLine(err, command.inputPath + ": " +
+                                       OrvexHost::OutOfMemoryReason(command.inputPath));
   } catch (std::exception const& error) {
     OrvexTool::WriteErrorLine(err, error.what());
   } catch (...) {
