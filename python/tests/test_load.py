@@ -1,6 +1,7 @@
 """orvex_stl.load: the mesh a user gets, the arrays' life, paths, the errors
 a file without mesh raises, and the interpreter lock during the load."""
 
+import errno
 import gc
 import os
 import shutil
@@ -10,6 +11,7 @@ import subprocess
 import sys
 import threading
 import time
+import warnings
 
 import numpy as np
 import pytest
@@ -250,3 +252,119 @@ def test_a_file_cut_short_during_the_load_raises_and_the_interpreter_goes_on(exa
     if mesh is not None:
         pytest.skip("the load finished before the file was cut")
     assert orvex_stl.load(examples_dir / "cube.stl").faces.shape == (12, 3)
+
+
+def _box_stl(word, header=b""):
+    """A binary 2 x 2 x 2 box of twelve facets, every attribute word `word`,
+    or per side one of red, green, blue when word is None."""
+    corners = [(x, y, z) for z in (0, 2) for y in (0, 2) for x in (0, 2)]
+    quads = [(0, 2, 3, 1), (4, 5, 7, 6), (0, 1, 5, 4), (2, 6, 7, 3), (0, 4, 6, 2), (1, 3, 7, 5)]
+    side_words = [31, 31 << 5, 31 << 10] * 2
+    records = b""
+    for side, (a, b, c, d) in enumerate(quads):
+        for tri in ((a, b, c), (a, c, d)):
+            values = [0.0, 0.0, 0.0] + [v for k in tri for v in corners[k]]
+            records += struct.pack("<12fH", *values, side_words[side] if word is None else word)
+    return header.ljust(80, b"\0") + struct.pack("<I", 12) + records
+
+
+_ZERO_NOTE = "no colour: every attribute word is 0; color=True to use them"
+_SPACES_NOTE = ("no colour: every attribute word is 0x2020 (two ASCII spaces), padding; "
+                "color=True to use them")
+
+# (fixture, word, header, color, distinct face colours or None, note)
+_COLOR_CASES = [
+    ("zero", 0, b"", "auto", None, _ZERO_NOTE),
+    ("zero", 0, b"", True, {(0, 0, 0, 255)}, None),
+    ("zero", 0, b"", False, None, None),
+    ("spaces", 0x2020, b"", "auto", None, _SPACES_NOTE),
+    ("spaces", 0x2020, b"", True, {(0, 8, 65, 255)}, None),
+    ("spaces", 0x2020, b"", False, None, None),
+    ("header", 0, b"COLOR=\x80\x80\x80\xff", "auto", {(0, 0, 0, 255)}, None),
+    ("header", 0, b"COLOR=\x80\x80\x80\xff", True, {(0, 0, 0, 255)}, None),
+    ("header", 0, b"COLOR=\x80\x80\x80\xff", False, None, None),
+    ("colours", None, b"", "auto", {(255, 0, 0, 255), (0, 255, 0, 255), (0, 0, 255, 255)}, None),
+    ("colours", None, b"", True, {(255, 0, 0, 255), (0, 255, 0, 255), (0, 0, 255, 255)}, None),
+    ("colours", None, b"", False, None, None),
+]
+
+
+@pytest.mark.parametrize("fixture, word, header, color, colors, note", _COLOR_CASES,
+                         ids=[f"{case[0]}-{case[3]}" for case in _COLOR_CASES])
+def test_colors_only_where_the_file_means_them(tmp_path, fixture, word, header, color, colors,
+                                               note):
+    path = tmp_path / f"{fixture}.stl"
+    path.write_bytes(_box_stl(word, header))
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        mesh = orvex_stl.load(path, color=color)
+    assert mesh.color_note == note
+    assert [str(w.message) for w in caught if w.category is orvex_stl.ColorNote] == (
+        [note] if note else [])
+    if colors is None:
+        assert mesh.face_colors is None and not mesh.styles
+    else:
+        assert {tuple(int(v) for v in c) for c in mesh.face_colors} == colors
+
+
+def _under_a_file(folder):
+    (folder / "file.stl").write_bytes(b"x")
+    return folder / "file.stl" / "inside.stl"
+
+
+def _link_loop(folder):
+    (folder / "loop.stl").symlink_to(folder / "loop.stl")
+    return folder / "loop.stl"
+
+
+@pytest.mark.parametrize("make, error, code", [
+    (_under_a_file, NotADirectoryError, errno.ENOTDIR),
+    (lambda folder: folder / ("n" * 300 + ".stl"), OSError, errno.ENAMETOOLONG),
+    (_link_loop, OSError, errno.ELOOP),
+], ids=["ENOTDIR", "ENAMETOOLONG", "ELOOP"])
+def test_os_errors_carry_the_errno_and_class_open_gives(tmp_path, make, error, code):
+    path = make(tmp_path)
+    with pytest.raises(OSError) as expected:
+        open(path, "rb")
+    with pytest.raises(OSError) as raised:
+        orvex_stl.load(path)
+    assert type(raised.value) is type(expected.value) is error
+    assert raised.value.errno == code and raised.value.filename == str(path)
+
+
+@pytest.mark.parametrize("options, message", [
+    ({"unit": 99}, "unit must be one of the unit codes 0, 1, 2, 3, 4, 10, 12, 13, 14, 15"),
+    ({"unit": -1}, "not -1"),
+    ({"color": "yes"}, "color must be True, False or 'auto'"),
+])
+def test_unknown_option_values_raise_value_error(examples_dir, options, message):
+    with pytest.raises(ValueError, match=message):
+        orvex_stl.load(examples_dir / "cube.stl", **options)
+
+
+def test_repr_shows_the_file_as_named(examples_dir):
+    path = str(examples_dir / "colored-box.stl")
+    assert repr(orvex_stl.load(path)).startswith(f"<orvex_stl.Mesh {path!r}: 8 vertices")
+    assert orvex_stl.load(path).name == path
+
+
+def test_running_out_of_memory_raises_memory_error(tmp_path):
+    # A million separate triangles need far more than the 64 MiB the child allows itself.
+    path = tmp_path / "million.stl"
+    records = np.zeros(1_000_000, dtype=[("facet", "<f4", 12), ("attribute", "<u2")])
+    records["facet"] = np.random.default_rng(3).random((1_000_000, 12), dtype=np.float32)
+    with open(path, "wb") as out:
+        out.write(b"million".ljust(80, b" ") + struct.pack("<I", len(records)))
+        records.tofile(out)
+    script = (
+        "import resource, sys, orvex_stl\n"
+        "size = int(open('/proc/self/statm').read().split()[0]) * resource.getpagesize()\n"
+        "resource.setrlimit(resource.RLIMIT_AS, (size + (64 << 20),) * 2)\n"
+        "try:\n"
+        "    orvex_stl.load(sys.argv[1])\n"
+        "except MemoryError as error:\n"
+        "    print('MemoryError', error)\n")
+    run = subprocess.run([sys.executable, "-c", script, str(path)], capture_output=True, text=True,
+                         env=dict(os.environ))
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.startswith("MemoryError"), run.stdout
