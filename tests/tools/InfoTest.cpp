@@ -7,7 +7,10 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace OrvexToolTest {
 namespace {
@@ -203,6 +206,126 @@ TEST_F(InfoTest, JsonHasEveryDocumentedKey) {
                           "reason",      "sameDirectionEdges"})
     EXPECT_TRUE(JsonField(json, key).has_value()) << key;
   EXPECT_NE(Field(json, "peakMemoryBytes"), "0");
+}
+
+} // namespace
+} // namespace OrvexToolTest
+
+namespace OrvexToolTest {
+namespace {
+
+// Closedness by direction: an edge of four polygons, two each way, still
+// closes the mesh; a hole's rim is counted as open edges.
+TEST_F(InfoTest, ClosednessCountsOpenAndOverSharedEdges) {
+  std::vector<TestFacet> twice = BoxFacets({0, 0, 0}, {2, 2, 2});
+  std::vector<TestFacet> const box = twice;
+  twice.insert(twice.end(), box.begin(), box.end());
+  std::vector<TestFacet> holed = box;
+  holed.pop_back();
+  struct ClosedCase {
+    const char* why;
+    std::vector<TestFacet> facets;
+    const char* line; // the closed line after its label
+    const char* volume;
+    const char* open;
+    const char* overShared;
+  };
+  const ClosedCase cases[] = {
+      {"the box twice over: every edge used four times, twice each way", twice,
+       "yes: every edge is used as often in one direction as in the other (18 edges shared by "
+       "more than two polygons)",
+       "16", "0", "18"},
+      {"a box without one facet", holed, "no: 3 open edges (used by one polygon)", "null", "3",
+       "0"},
+  };
+  for (ClosedCase const& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempFile stl(BinaryStl(c.facets));
+    ProcessResult text = RunTool({"info", stl.Path()});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("\nclosed      " + std::string(c.line) + "\n"), std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("\nvolume      ") != std::string::npos,
+              std::string(c.volume) != "null");
+    std::string const json = InfoJson(stl.Path());
+    EXPECT_EQ(Field(json, "volume"), c.volume);
+    EXPECT_EQ(Field(json, "openEdges"), c.open);
+    EXPECT_EQ(Field(json, "overSharedEdges"), c.overShared);
+  }
+}
+
+TEST_F(InfoTest, TheUnitIsShownByName) {
+  ProcessResult text = RunTool({"info", ORVEX_EXAMPLES_DIR "/cube.stl", "--unit", "13"});
+  EXPECT_NE(text.out.find("\nunit        metre (code 13)\n"), std::string::npos) << text.out;
+  EXPECT_NE(InfoJson(ORVEX_EXAMPLES_DIR "/cube.stl")
+                .find("\"unit\": {\"code\": 14, \"name\": "
+                      "\"millimetre\"}"),
+            std::string::npos);
+}
+
+// Several files and folders: a block or a JSON line each in the order
+// given (a folder's STL files in name order), a summary line, the worst
+// status, and the same bytes whatever the number of jobs.
+TEST_F(InfoTest, SeveralFilesAndFoldersGiveOneReportEachInOrder) {
+  OrvexTest::TempDir folder;
+  boost::filesystem::create_directories(folder.Path() + "/b/deeper");
+  std::string const box = BinaryStl(BoxFacets({0, 0, 0}, {1, 1, 1}));
+  for (const char* name : {"/b/deeper/z.stl", "/b/A.STL", "/a.stl", "/b/notes.txt"})
+    std::ofstream(folder.Path() + name, std::ios::binary) << box;
+  std::ofstream(folder.Path() + "/b/bad.stl") << "not an STL file";
+  std::string const cube = ORVEX_EXAMPLES_DIR "/cube.stl";
+
+  ProcessResult const one = RunTool({"info", cube, folder.Path(), "--json"});
+  EXPECT_EQ(one.exitCode, 1);
+  std::vector<std::string> files;
+  std::istringstream lines(one.out);
+  for (std::string line; std::getline(lines, line);)
+    files.push_back(Field(line, "file"));
+  std::string const f = "\"" + folder.Path();
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"\"" + cube + "\"", f + "/a.stl\"", f + "/b/A.STL\"",
+                                      f + "/b/bad.stl\"", f + "/b/deeper/z.stl\"", "<absent>"}));
+  EXPECT_NE(one.out.find("{\"summary\": {\"files\": 5, \"byExitStatus\": {\"0\": 4, \"1\": 1}, "
+                         "\"exitStatus\": 1}}\n"),
+            std::string::npos)
+      << one.out;
+  EXPECT_EQ(one.err.rfind("orvex-stl: " + folder.Path() + "/b/bad.stl: not an STL file: ", 0), 0u)
+      << one.err;
+  EXPECT_EQ(std::count(one.err.begin(), one.err.end(), '\n'), 1) << one.err;
+
+  ProcessResult const text = RunTool({"info", folder.Path()});
+  EXPECT_NE(text.out.find("\n\nfile        " + folder.Path() + "/b/A.STL\n"), std::string::npos);
+  EXPECT_EQ(text.out.find("\nload "), std::string::npos) << "a cost that varies from run to run";
+  EXPECT_EQ(text.out.substr(text.out.rfind('\n', text.out.size() - 2) + 1),
+            "4 files: 3 read, 1 not read as STL; exit status 1\n");
+
+  std::string const corpus = ORVEX_CORPUS_DIR;
+  std::vector<std::string> const folders = {folder.Path(), cube,
+                                            boost::filesystem::exists(corpus) ? corpus : cube};
+  for (const char* layout : {"--json", "--quiet"}) {
+    std::vector<std::string> args = {"info", layout};
+    args.insert(args.end(), folders.begin(), folders.end());
+    ProcessResult const serial = RunTool(args);
+    args.push_back("--jobs=4");
+    ProcessResult const parallel = RunTool(args);
+    EXPECT_EQ(parallel.exitCode, serial.exitCode);
+    EXPECT_EQ(parallel.out, serial.out);
+    EXPECT_EQ(parallel.err, serial.err);
+  }
+}
+
+TEST_F(InfoTest, CheckTakesSeveralFilesAndNamesEach) {
+  OrvexTest::TempDir folder;
+  std::ofstream(folder.Path() + "/box.stl", std::ios::binary)
+      << BinaryStl(BoxFacets({0, 0, 0}, {1, 1, 1}));
+  std::string const cube = ORVEX_EXAMPLES_DIR "/cube.stl";
+  ProcessResult const result = RunTool({"check", folder.Path(), cube, "-j", "2"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out.rfind(folder.Path() + "/box.stl:\n12 facets in the file, 12 read\n", 0), 0u)
+      << result.out;
+  EXPECT_NE(result.out.find("\n\n" + cube + ":\n12 facets"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\n2 files: 2 with nothing found; exit status 0\n"), std::string::npos)
+      << result.out;
 }
 
 } // namespace
