@@ -83,9 +83,9 @@ TEST_F(CommandLineTest, HelpListsEveryCommandOptionAndUnitName) {
   for (auto const& args : {std::vector<std::string>{"--help"}, {"help"}}) {
     ProcessResult result = RunTool(args);
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* word :
-         {"dump", "info", "export", "render", "--no-color", "--schema", "--unit", "--json", "-o",
-          "--output", "--size", "--view", "--version", "14  millimetre", "13  metre"})
+    for (const char* word : {"dump", "info", "export", "render", "--color", "--no-color",
+                             "--schema", "--unit", "--json", "--jobs", "-o", "--output", "--size",
+                             "--view", "--version", "14  millimetre", "13  metre"})
       EXPECT_NE(result.out.find(word), std::string::npos) << word;
   }
 }
