@@ -10,9 +10,10 @@ namespace OrvexTool {
 // as PLY or OBJ by the output's extension (case ignored); an OBJ of a mesh
 // with styles gets a .mtl of the same stem beside it. Every file appears
 // whole or not at all and keeps what was set on a file it replaces
-// (AtomicOutputFile). Prints one line naming what was written and the
-// colour it carries, a "note:" line for each of the files' notes, then the
-// colour hints (ColorHints). A readable STL file without facets is written
+// (AtomicOutputFile). Prints one line naming what was written (what the
+// format carries of it) and the colour, a "note:" line for each of the
+// files' notes, then the colour setting's note or hints (ApplyColorSetting,
+// which decides the colours). A readable STL file without facets is written
 // as an empty mesh. An input that cannot be read as STL gets its reason on
 // `err`, nothing is written, and the result is 1; otherwise 0. Throws
 // std::runtime_error, before anything is written, for an unknown extension,

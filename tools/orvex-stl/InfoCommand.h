@@ -13,8 +13,10 @@ namespace OrvexTool {
 // Writes what info reports about a loaded session: a few aligned lines of
 // text, or with command.json one JSON object whose keys the README lists;
 // both layouts come from one list of fields. Without a mesh, `noMesh` says
-// why (a text line, the JSON "reason"). Colour hints (ColorHints) end the
-// text as "hint" lines and fill the JSON "hints".
+// why (a text line, the JSON "reason"). The colour setting applies
+// (ApplyColorSetting): its note follows the colour line ("note", the JSON
+// color.note), its hints end the text ("hint", the JSON "hints"). With
+// command.batch the JSON is one line and the load's cost is left out.
 void WriteInfo(ProducerSession& session, ToolCommand const& command,
                std::optional<OrvexDiagnosis::NoMeshDiagnosis> const& noMesh, std::ostream& out);
 

@@ -15,8 +15,8 @@ namespace OrvexTool {
 // used twice, or an area that is not greater than zero), are skipped. The file
 // appears whole or not at all and keeps what was set on a file it replaces
 // (AtomicOutputFile). Prints one line naming what was written, a "note:"
-// line for each of the file's notes, then the colour hints (ColorHints), and
-// returns 0. An
+// line for each of the file's notes, then the colour setting's note or hints
+// (ApplyColorSetting, which decides the colours), and returns 0. An
 // input that yields no mesh (its reason found as NoMeshReport finds it), a
 // mesh without polygons and one without a finite vertex get their reason on
 // `err`, nothing is written, and the result is 1. Throws
