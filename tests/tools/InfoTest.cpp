@@ -122,6 +122,9 @@ TEST_F(InfoTest, TheCorpusMultibodyFileIsOrientedInconsistently) {
   EXPECT_EQ(text.out.find("\nvolume"), std::string::npos) << text.out;
   std::string const json = InfoJson(path);
   EXPECT_EQ(Field(json, "sameDirectionEdges"), "12");
+  EXPECT_EQ(Field(json, "openEdges"), "0");
+  EXPECT_EQ(Field(json, "overSharedEdges"), "0");
+  EXPECT_EQ(Field(json, "unbalancedEdges"), "12");
   EXPECT_EQ(Field(json, "volume"), "null");
 }
 
