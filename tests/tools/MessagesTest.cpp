@@ -3,6 +3,7 @@
 #include "tests/support/StlBytes.h"
 #include "tests/support/TempFile.h"
 #include "tests/tools/Solids.h"
+#include "tests/tools/TerminalProcess.h"
 #include "tests/tools/ToolTest.h"
 
 #include "tools/orvex-stl/TerminalText.h"
@@ -62,6 +63,11 @@ TEST_F(MessagesTest, ANameWithControlBytesIsEscapedEverywhere) {
     EXPECT_EQ(shownText.find('\x1b'), std::string::npos) << shownText;
     EXPECT_EQ(shownText.find('\a'), std::string::npos) << shownText;
   }
+  // The sign of life on a terminal names the file too.
+  ProcessResult const terminal = RunToolOnTerminal({"info", stl}, "ORVEX_STL_PROGRESS_AFTER_MS=0");
+  EXPECT_NE(terminal.err.find("reading " + shown), std::string::npos) << terminal.err;
+  EXPECT_EQ(terminal.err.find("\x1b]"), std::string::npos) << terminal.err;
+  EXPECT_EQ(terminal.err.find('\a'), std::string::npos) << terminal.err;
   EXPECT_NE(RunTool({"info", stl}).out.find("file        " + dir.Path() + "/" + shown + "\n"),
             std::string::npos);
   EXPECT_NE(RunTool({"info", stl, "--json"}).out.find("\\u001b]0;x\\u0007.stl"), std::string::npos);

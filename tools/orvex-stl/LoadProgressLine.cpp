@@ -1,6 +1,7 @@
 #include "tools/orvex-stl/LoadProgressLine.h"
 
 #include "tools/orvex-stl/HumanUnits.h"
+#include "tools/orvex-stl/TerminalText.h"
 
 #include <boost/filesystem.hpp>
 
@@ -68,7 +69,7 @@ LoadProgressLine::LoadProgressLine(std::string const& utf8Path, bool wanted)
     return;
   delay_ = DelayFromEnvironment();
   namespace fs = boost::filesystem;
-  label_ = "reading " + fs::path(utf8Path).filename().string();
+  label_ = "reading " + TerminalText(fs::path(utf8Path).filename().string());
   boost::system::error_code error;
   std::uintmax_t const bytes = fs::file_size(utf8Path, error);
   if (!error)
