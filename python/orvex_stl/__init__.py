@@ -194,8 +194,10 @@ def _no_mesh_error(path, cause, reason, opened_by_name):
         if cause != "directory" and opened_by_name:
             code = _open_errno(path)
         code = code if code is not None else _CAUSE_ERRNO.get(cause)
-        if code is not None:
+        if code is not None and len(path) <= 4096:
             return OSError(code, reason, path)
+        if code is not None:  # longer than any path: content passed as a name, cut short
+            return OSError(code, f"{reason}: {_shown(path)}")
         return OSError(f"{reason}: {_shown(path)}")
     if cause in ("not-regular-file", "changed-while-read"):
         return OSError(f"{reason}: {_shown(path)}")

@@ -165,7 +165,7 @@ import os, signal, sys, threading, time, orvex_stl
 path, small = sys.argv[1:]
 data = open(path, "rb").read()
 started = time.perf_counter()
-orvex_stl.load(path)
+orvex_stl.load(path, color=False)  # its words are 0: no colour, and no note on stderr
 whole = time.perf_counter() - started
 for source in (path, data):
     sent = []
@@ -175,7 +175,7 @@ for source in (path, data):
         os.kill(os.getpid(), signal.SIGINT)
     threading.Thread(target=interrupt).start()
     try:
-        orvex_stl.load(source)
+        orvex_stl.load(source, color=False)
         print("not interrupted")
     except KeyboardInterrupt:
         print(whole, time.perf_counter() - sent[0])
