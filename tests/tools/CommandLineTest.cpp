@@ -47,7 +47,7 @@ TEST_F(CommandLineTest, WrongCommandLinesGetOneLineNamingTheProblemAndStatus2) {
        {"info", "a.stl", "--unit", "99"},
        "--unit takes one of the unit codes 0, 1, 2, 3, 4, 10, 12, 13, 14, 15"},
       {"negative unit code", {"dump", "a.stl", "--unit=-1"}, "not '-1'"},
-      {"no jobs", {"info", "a.stl", "--jobs", "0"}, "--jobs takes a whole number from 1 to 256"},
+      {"no jobs", {"info", "a.stl", "--jobs", "0"}, "--jobs takes a whole number from 1 to 64"},
       {"--jobs belongs to info and check", {"dump", "a.stl", "-j", "2"}, "'-j'"},
       {"repeated --size",
        {"render", "a.stl", "-o", "x.png", "--size", "64", "--size=32"},

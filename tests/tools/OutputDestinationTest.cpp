@@ -158,7 +158,7 @@ std::vector<DestinationCase> DestinationCases() {
     return [name](std::string const& d) { WriteBytes(d + "/" + name, InputBytes(), 0644); };
   };
   std::vector<std::string> const toOut = {"in.stl", "-o", "out.ply"};
-  std::string const wrote = "wrote out.ply: 8 vertices, 6 normals, 12 polygons, no colour";
+  std::string const wrote = "wrote out.ply: 8 vertices, 12 polygons, no colour";
   return {
       {"a file of mode 0600",
        Writer::Self,

@@ -31,7 +31,8 @@ enum OptionBit : unsigned {
 
 constexpr int kMinImageSide = 16;
 constexpr int kMaxImageSide = 8192;
-constexpr int kMaxJobs = 256;
+// Each reading thread holds a TruncatedMappingGuard, which protects 64 at once.
+constexpr int kMaxJobs = 64;
 
 constexpr unsigned kLoadOptions = kColor | kNoColor | kSchema | kUnit;
 
@@ -70,7 +71,7 @@ const OptionEntry kOptions[] = {
      "replace an output file that is write-protected for you\n"
      "(its mode or ACL grant you no write permission)"},
     {kJobs, "--jobs", "-j", "N",
-     "read N files at once, 1 to 256 (default 1); the output\n"
+     "read N files at once, 1 to 64 (default 1); the output\n"
      "keeps the order of the files"},
     {kQuiet, "--quiet", "-q", nullptr,
      "no progress line on standard error (otherwise shown on a\n"
