@@ -96,7 +96,7 @@ py::tuple Load(std::string const& utf8Path, std::string const& color, std::int32
     faceColors = ReadOnlyArray(std::move(mesh.polygonColors), 4, first);
   }
   py::object diagnosis = py::none();
-  if (noMesh && OrvexHost::IsOutOfMemory(*noMesh))
+  if (noMesh && OrvexHost::IsOutOfMemory(*noMesh, utf8Path))
     diagnosis = py::make_tuple("out-of-memory", OrvexHost::OutOfMemoryReason(utf8Path));
   else if (noMesh)
     diagnosis = py::make_tuple(OrvexDiagnosis::NoMeshCauseName(noMesh->cause), noMesh->reason);

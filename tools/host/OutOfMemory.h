@@ -10,9 +10,10 @@ namespace OrvexHost {
 // that)": the reason a host gives when a load ran out of memory.
 std::string OutOfMemoryReason(std::string const& utf8Path);
 
-// Whether a file gave no mesh because memory ran out: the producer reads
-// nothing from a file it cannot map, and the diagnosis then finds the
-// mapping refused for want of memory.
-bool IsOutOfMemory(OrvexDiagnosis::NoMeshDiagnosis const& diagnosis);
+// Whether the file at utf8Path gave no mesh because memory ran out: the
+// producer reads nothing from a file it cannot map, the diagnosis then finds
+// an error of the system's, and mapping the file again is refused for want
+// of memory (ENOMEM).
+bool IsOutOfMemory(OrvexDiagnosis::NoMeshDiagnosis const& diagnosis, std::string const& utf8Path);
 
 } // namespace OrvexHost

@@ -13,7 +13,7 @@ std::optional<OrvexDiagnosis::NoMeshDiagnosis> DiagnoseSession(ProducerSession c
     return std::nullopt;
   OrvexDiagnosis::NoMeshDiagnosis diagnosis =
       OrvexHost::ReadGuarded(path, [&] { return OrvexDiagnosis::DiagnoseNoMesh(path); });
-  if (OrvexHost::IsOutOfMemory(diagnosis))
+  if (OrvexHost::IsOutOfMemory(diagnosis, path))
     diagnosis.reason = OrvexHost::OutOfMemoryReason(path);
   if (diagnosis.cause == OrvexDiagnosis::NoMeshCause::Unexplained && !session.Events().empty())
     diagnosis.reason = "the producer reported: " + session.Events().front().message.Str();
