@@ -1,5 +1,6 @@
 #include "tools/diagnosis/AttributeWords.h"
 
+#include "reader/FacetColors.h"
 #include "reader/StlFormatFacts.h"
 
 #include <cstdio>
@@ -16,6 +17,12 @@ void AttributeWords::Add(std::uint16_t recordWord) {
   } else if (recordWord != word) {
     allEqual = false;
   }
+}
+
+bool HeaderHoldsColor(std::string_view bytes) {
+  std::string const headerText(bytes.substr(0, Orvex::Stl::kBinaryHeaderTextBytes));
+  Orvex::Color color;
+  return Orvex::Stl::FindHeaderColor(headerText, color);
 }
 
 std::uint16_t AttributeWordOf(const std::uint8_t* record) {

@@ -19,6 +19,10 @@ struct AttributeWords {
 // The words of the whole records after the binary header of a file's bytes.
 AttributeWords SurveyAttributeWords(std::string_view bytes);
 
+// True when the binary header of a file's bytes holds a colour by the
+// reader's own header rule, so that its exporter meant the words as colours.
+bool HeaderHoldsColor(std::string_view bytes);
+
 // The attribute word of one record (its last two bytes, little-endian).
 std::uint16_t AttributeWordOf(const std::uint8_t* record);
 

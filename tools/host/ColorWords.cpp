@@ -11,19 +11,6 @@
 
 namespace OrvexHost {
 
-namespace {
-
-// Whether the header names a colour at all: an exporter that writes
-// "COLOR=" there means its words as colours, zero included.
-bool HeaderNamesColor(std::string_view bytes) {
-  // The header's text: the 80 bytes before the facet count. Only whether the
-  // text names a colour matters here, not where the reader looks for it.
-  std::string_view const header = bytes.substr(0, 80);
-  return header.find("COLOR=") != std::string_view::npos;
-}
-
-} // namespace
-
 const char* ColorSettingName(ColorSetting setting) {
   switch (setting) {
   case ColorSetting::Auto:
@@ -48,7 +35,7 @@ std::optional<ColorlessWords> FindColorlessWords(std::string const& path,
     if (OrvexDiagnosis::DetectStlFormat(bytes) != OrvexDiagnosis::StlFormat::Binary)
       return std::nullopt;
     OrvexDiagnosis::AttributeWords const words = OrvexDiagnosis::SurveyAttributeWords(bytes);
-    bool const headerNamesColor = HeaderNamesColor(bytes);
+    bool const headerNamesColor = OrvexDiagnosis::HeaderHoldsColor(bytes);
     // Cut short after the load, the words read are not the file's.
     if (guard.FileShrank() || !words.allEqual)
       return std::nullopt;
