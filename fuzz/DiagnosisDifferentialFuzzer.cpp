@@ -8,7 +8,10 @@
 // value by value, bit for bit, for a file detection recognises, and none for
 // a file it does not; the facets in the file are those read plus those the
 // findings drop; and what is found does not depend on where windows end
-// whenever the plug-in reads the same facets through both window sizes.
+// whenever the facets it is found on are the same through both window sizes:
+// the plug-in's, and for text that detection does not take, those the ASCII
+// rules read from it (a value a facet does not state is carried within a
+// window only, so a facet read again after a window's restart can differ).
 
 #include "fuzz/FuzzCheck.h"
 
@@ -65,13 +68,16 @@ private:
   std::string path_;
 };
 
-std::vector<float> PluginFacets(Orvex::UTF16String const& path, std::uint64_t windowSize) {
+std::vector<float> PluginFacets(Orvex::UTF16String const& path, std::uint64_t windowSize,
+                                Orvex::Stl::ReadAs readAs = Orvex::Stl::ReadAs::Detected) {
   Orvex::Stl::StlHeaderInfo header;
   Orvex::Stl::FacetChunkList chunks;
   Orvex::Stl::ColorWordChunkList words;
   std::uint64_t facetCount = 0;
   std::vector<float> facets;
-  if (!Orvex::Stl::ReadStlFacets(path, header, chunks, facetCount, words, true, true, windowSize))
+  Orvex::Stl::NoReadEvents none;
+  if (!Orvex::Stl::ReadStlFacets(path, header, chunks, facetCount, words, true, true, windowSize,
+                                 none, readAs))
     return facets;
   for (Orvex::Stl::FacetChunk const& chunk : chunks)
     facets.insert(facets.end(), chunk->begin(), chunk->end());
@@ -134,7 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<float> wholeFacets;
   ScanReport const whole = CheckedScan(file, Orvex::Stl::DefaultWindowSize(), wholeFacets);
   FUZZ_CHECK(small.format == whole.format);
-  if (SameBits(smallFacets, wholeFacets)) {
+  bool isFoundOnSameFacets = SameBits(smallFacets, wholeFacets);
+  if (isFoundOnSameFacets && small.format == StlFormat::Unknown && small.isAsciiText)
+    isFoundOnSameFacets = SameBits(PluginFacets(file.WidePath(), 1, Orvex::Stl::ReadAs::AsciiText),
+                                   PluginFacets(file.WidePath(), Orvex::Stl::DefaultWindowSize(),
+                                                Orvex::Stl::ReadAs::AsciiText));
+  if (isFoundOnSameFacets) {
     FUZZ_CHECK(small.facetsInFile == whole.facetsInFile);
     FUZZ_CHECK(SameFindings(small.findings, whole.findings));
   }

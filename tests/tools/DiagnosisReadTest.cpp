@@ -4,9 +4,11 @@
 
 #include "reader/ConsumedPageRelease.h"
 #include "reader/ReadStlFacets.h"
+#include "reader/platform/FileMapping.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,13 +17,16 @@ namespace {
 
 using OrvexDiagnosis::Rule;
 
-std::vector<float> PluginFacets(Orvex::UTF16String const& path) {
+std::vector<float> PluginFacets(Orvex::UTF16String const& path,
+                                std::uint64_t windowSize = Orvex::Stl::DefaultWindowSize(),
+                                Orvex::Stl::ReadAs readAs = Orvex::Stl::ReadAs::Detected) {
   Orvex::Stl::StlHeaderInfo header;
   Orvex::Stl::FacetChunkList chunks;
   Orvex::Stl::ColorWordChunkList words;
   std::uint64_t count = 0;
-  Orvex::Stl::ReadStlFacets(path, header, chunks, count, words, true, true,
-                            Orvex::Stl::DefaultWindowSize());
+  Orvex::Stl::NoReadEvents none;
+  Orvex::Stl::ReadStlFacets(path, header, chunks, count, words, true, true, windowSize, none,
+                            readAs);
   std::vector<float> facets;
   for (Orvex::Stl::FacetChunk const& chunk : chunks)
     facets.insert(facets.end(), chunk->begin(), chunk->end());
@@ -65,6 +70,47 @@ TEST(DiagnosisRead, ALongLineIsPassedInStepsWithItsLineEndCountedOnce) {
     ASSERT_EQ(report.findings.Kept().size(), 1u);
     EXPECT_EQ(report.findings.Kept()[0].rule, Rule::NotANumber);
     EXPECT_EQ(report.findings.Kept()[0].where, 12u); // solid, 7 lines, the long one, 3 more
+  }
+}
+
+// A value a facet does not state comes from the facet before it in the same
+// window only: a facet whose "endfacet" is the last byte of its window is
+// read again from the next one, with the normal 0. What is found on it is
+// what the reader's rules read through the same windows, whether detection
+// takes the text or the text is read to say what it would hold.
+TEST(DiagnosisRead, AFacetReadAgainAfterAWindowRestartIsJudgedAsReadThere) {
+  std::uint64_t const g = Orvex::Stl::Platform::AllocationGranularity();
+  std::string const againstWinding = "facet normal 0 0 -1\n outer loop\n  vertex 0 0 0\n"
+                                     "  vertex 1 0 0\n  vertex 0 1 0\n endloop\nendfacet\n";
+  std::string const withoutNormal =
+      "facet\n outer loop\n  vertex 0 0 0\n  vertex 1 0 0\n  vertex 0 1 0\n endloop\nendfacet";
+  struct Case {
+    const char* why;
+    const char* header;
+    Orvex::Stl::ReadAs readAs;
+  } const cases[] = {
+      {"detected as ASCII", "solid x\n", Orvex::Stl::ReadAs::Detected},
+      {"text detection does not take", "x\n", Orvex::Stl::ReadAs::AsciiText},
+  };
+  for (Case const& c : cases) {
+    std::string text = c.header + againstWinding;
+    std::string padding(2 * g - text.size() - withoutNormal.size(), ' ');
+    for (std::size_t i = 63; i < padding.size(); i += 64)
+      padding[i] = '\n';
+    padding.back() = '\n';
+    OrvexTest::TempFile stl(text + padding + withoutNormal + "\nendsolid x\n");
+    Orvex::UTF16String const path(stl.WidePath());
+    for (std::uint64_t windowSize : {Orvex::Stl::DefaultWindowSize(), 2 * g}) {
+      SCOPED_TRACE(std::string(c.why) + ", window " + std::to_string(windowSize));
+      bool const isRestarted = windowSize == 2 * g;
+      std::vector<float> const facets = PluginFacets(path, windowSize, c.readAs);
+      ASSERT_EQ(facets.size(), 24u);
+      EXPECT_EQ(facets[14], isRestarted ? 0.0f : -1.0f); // the second facet's normal z
+      OrvexDiagnosis::ScanReport const report =
+          OrvexDiagnosis::ScanStl(path, OrvexDiagnosis::ScanDepth::Findings, nullptr, windowSize);
+      EXPECT_EQ(report.findings.Count(Rule::NormalNotRead), 1u);
+      EXPECT_EQ(report.findings.Count(Rule::NormalAgainstWinding), isRestarted ? 1u : 2u);
+    }
   }
 }
 
