@@ -145,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     isFoundOnSameFacets = SameBits(PluginFacets(file.WidePath(), 1, Orvex::Stl::ReadAs::AsciiText),
                                    PluginFacets(file.WidePath(), Orvex::Stl::DefaultWindowSize(),
                                                 Orvex::Stl::ReadAs::AsciiText));
-  if (isFoundOnSameFacets) {
+  // A facet the smallest windows cannot hold is passed over there, and said so.
+  if (isFoundOnSameFacets && small.findings.Count(Rule::LongerThanWindow) == 0) {
     FUZZ_CHECK(small.facetsInFile == whole.facetsInFile);
     FUZZ_CHECK(SameFindings(small.findings, whole.findings));
   }

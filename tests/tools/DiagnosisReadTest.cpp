@@ -114,4 +114,36 @@ TEST(DiagnosisRead, AFacetReadAgainAfterAWindowRestartIsJudgedAsReadThere) {
   }
 }
 
+// A facet that no window holds whole is passed over by the read through
+// those windows: the diagnosis drops it where it began, and what follows it
+// is read as after any dropped facet.
+TEST(DiagnosisRead, AFacetLongerThanAWindowIsPassedOverAndSaidSo) {
+  std::uint64_t const g = Orvex::Stl::Platform::AllocationGranularity();
+  std::string const facet =
+      "facet normal 0 0 1\n outer loop\n  vertex 0 0 0\n  vertex 1 0 0\n  vertex 0 1 0\n"
+      " endloop\nendfacet\n";
+  std::string const longFacet = "facet normal 0 0 1\n outer loop\n  vertex 0 0 0" +
+                                std::string(2 * g, ' ') +
+                                "\n  vertex 1 0 0\n  vertex 0 1 0\n endloop\nendfacet\n";
+  OrvexTest::TempFile stl("solid x\n" + facet + longFacet + facet + "endsolid x\n");
+  Orvex::UTF16String const path(stl.WidePath());
+  for (std::uint64_t windowSize : {Orvex::Stl::DefaultWindowSize(), 2 * g}) {
+    SCOPED_TRACE("window " + std::to_string(windowSize));
+    bool const isPassedOver = windowSize == 2 * g;
+    std::vector<float> facets;
+    OrvexDiagnosis::ScanReport const report =
+        OrvexDiagnosis::ScanStl(path, OrvexDiagnosis::ScanDepth::Findings, &facets, windowSize);
+    std::vector<float> const plugin = PluginFacets(path, windowSize);
+    EXPECT_EQ(plugin.size(), isPassedOver ? 24u : 36u);
+    EXPECT_TRUE(facets == plugin);
+    EXPECT_EQ(report.facetsInFile, 3u);
+    ASSERT_EQ(report.findings.Kept().size(), isPassedOver ? 1u : 0u);
+    if (isPassedOver) {
+      EXPECT_EQ(report.findings.Kept()[0].rule, Rule::LongerThanWindow);
+      EXPECT_EQ(report.findings.Kept()[0].where, 9u);
+      EXPECT_EQ(report.findings.Kept()[0].droppedFacets, 1u);
+    }
+  }
+}
+
 } // namespace

@@ -97,6 +97,7 @@ void ReadRecorder::Drop(Rule rule, std::uint64_t line, std::string detail, bool 
   s.hasPending = true;
   s.pendingSawVertex = sawVertex;
   s.inDroppedFacet = true;
+  s.inOpenFacet = false;
 }
 
 // A dropped facet counts as one a lenient reader takes when a vertex line
@@ -155,6 +156,13 @@ void ReadRecorder::WindowEnds(std::uint64_t consumedBytes) {
       state_ = committedState_;
     isStateChanged_ = false;
   } else {
+    // A facet still open here began at the window's first line, and the
+    // window ended before it did: the next window starts past it, inside
+    // its lines, so the read passes over it as over a dropped facet.
+    if (state_.inOpenFacet && !isLastWindow_)
+      Drop(Rule::LongerThanWindow, state_.facetLine,
+           "the facet does not fit in one read window, so the read passes over it",
+           state_.facetSawVertex);
     CommitPoint(consumedBytes);
   }
 }
@@ -259,6 +267,7 @@ void ReadRecorder::FacetBegins(ByteCursor const&) {
   EndPending();
   AsciiState& s = State();
   s.facetLine = line_;
+  s.inOpenFacet = true;
   s.hasOrphan = false; // a facet line after a stray "outer loop": its own rules tell
   s.vertexLines = 0;
   s.haveStray = false;
@@ -412,6 +421,7 @@ void ReadRecorder::FacetRead(const float* facet, ByteCursor const& after) {
   MissingCornersOfReadFacet();
   ++facetsRead_;
   State().inDroppedFacet = false;
+  State().inOpenFacet = false;
   CheckFacetGeometry(FacetOf(facet), state_.facetLine, Out());
   if (keepFacets_)
     facets_.insert(facets_.end(), facet, facet + 12);

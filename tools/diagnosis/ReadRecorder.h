@@ -74,6 +74,7 @@ private:
   // points where a window may be cut, and put back when it is.
   struct AsciiState {
     std::uint64_t facetLine = 0;
+    bool inOpenFacet = false; // begun, and neither read nor dropped yet
     bool inDroppedFacet = false;
     bool hasOrphan = false; // an "outer loop" line met outside a facet
     std::uint64_t orphanLine = 0;

@@ -17,6 +17,7 @@ RuleInfo const& InfoOf(Rule rule) {
       {"extra-vertex", "fourth vertex", true},
       {"missing-vertex", "missing vertex", true},
       {"file-ends-in-facet", "file ends inside a facet", true},
+      {"longer-than-window", "facet longer than a read window", true},
       {"trailing-bytes", "binary size", true},
       {"normal-not-read", "normal not read", false},
       {"not-a-number", "not a number", false},

@@ -24,6 +24,7 @@ enum class Rule {
   ExtraVertex,          // a fourth vertex line
   MissingVertex,        // fewer than three vertex lines
   FileEndsInFacet,      // the file ends before the facet is complete
+  LongerThanWindow,     // a facet no read window holds whole: the read passes over it
   TrailingBytes,        // a size that is not the binary header plus whole records
   NormalNotRead,        // a normal with fewer than three values: the rest kept
   NotANumber,           // a number token that is not (wholly) a number
