@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   };
   try {
     OrvexPython::MeshArrays const arrays =
-        OrvexPython::LoadMeshArrays(argv[1], OrvexPython::LoadSettings(), onStepEnd);
+        OrvexPython::LoadMeshArrays(argv[1], OrvexHost::LoadSettings(), onStepEnd);
     std::printf("facets %zu", arrays.mesh.PolygonCount());
     for (auto const& [step, seconds] : steps)
       std::printf(" %s %.6f", step.c_str(), seconds);

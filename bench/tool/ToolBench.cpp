@@ -20,7 +20,7 @@ using OrvexTool::MeshData;
 
 OrvexTool::ProducerSession& BenchSession() {
   static OrvexTool::ProducerSession session(OrvexBench::BenchBinaryFile(),
-                                            OrvexTool::LoadSettings{});
+                                            OrvexHost::LoadSettings{});
   return session;
 }
 
@@ -48,11 +48,11 @@ protected:
   }
 };
 
-// Bytes of the arrays the statistics read: vertices, corner starts and
-// vertex indices (and so also what ReadMeshData writes of them).
+// Bytes of the arrays the statistics read: vertices and vertex indices
+// (and so also what ReadMeshData writes of them; a mesh of triangles keeps
+// no corner starts).
 std::uint64_t ArrayBytes(MeshData const& mesh) {
   return mesh.vertices.size() * sizeof mesh.vertices[0] +
-         mesh.cornerStarts.size() * sizeof mesh.cornerStarts[0] +
          mesh.vertexIndices.size() * sizeof mesh.vertexIndices[0];
 }
 

@@ -65,7 +65,8 @@ struct SharedLoad {
   std::exception_ptr error;
 };
 
-void RunLoad(std::string const& utf8Path, LoadSettings const& settings, SharedLoad& shared) {
+void RunLoad(std::string const& utf8Path, OrvexHost::LoadSettings const& settings,
+             SharedLoad& shared) {
   LoadOutcome outcome;
   std::exception_ptr error;
   try {
@@ -95,7 +96,7 @@ LoadOutcome TakeOutcome(SharedLoad& shared) {
 
 } // namespace
 
-LoadOutcome LoadInterruptibly(std::string const& utf8Path, LoadSettings const& settings,
+LoadOutcome LoadInterruptibly(std::string const& utf8Path, OrvexHost::LoadSettings const& settings,
                               HandedFile handed) {
   auto file = std::make_unique<HandedFileOwner>(utf8Path, handed);
   auto shared = std::make_shared<SharedLoad>();

@@ -35,7 +35,7 @@ struct HandedFile {
 // runs to its end on its thread, which touches no Python object, frees the
 // arrays it made, disposes of the handed file and ends. Should no thread
 // start, the load runs on the calling thread, not interruptible.
-LoadOutcome LoadInterruptibly(std::string const& utf8Path, LoadSettings const& settings,
+LoadOutcome LoadInterruptibly(std::string const& utf8Path, OrvexHost::LoadSettings const& settings,
                               HandedFile handed);
 
 } // namespace OrvexPython

@@ -1,15 +1,8 @@
 #include "python/src/MeshArrays.h"
 
-#include "tools/host/EndProcessGuard.h"
-#include "tools/host/LoadAs.h"
+#include "tools/host/LoadedTree.h"
 
-#include <orvex/IFile.h>
-#include <orvex/IPart.h>
 #include <orvex/IPolygonMesh.h>
-#include <orvex/IdSet.h>
-#include <orvex/UTF16String.h>
-#include <orvex_stl/STLProducer.h>
-#include <orvex_stl/STLProducerOptions.h>
 
 #include <optional>
 
@@ -22,53 +15,45 @@ void StepEnded(OrvexHost::ReadStepEnd const& onStepEnd, char const* step) {
     onStepEnd(step);
 }
 
-// Walks the tree from its root to the mesh and reads the mesh out; arrays
-// keeps what there is of it when the file has no part or no mesh.
-void ReadTree(Orvex::STLProducer& producer, MeshArrays& arrays,
+// Reads the walked tree's mesh out; arrays keeps what there is of it when
+// the file has no part or no mesh.
+void ReadTree(OrvexHost::LoadedTree& tree, MeshArrays& arrays,
               OrvexHost::ReadStepEnd const& onStepEnd) {
-  arrays.rootId = producer.RootObjectId().Value().Str();
-  auto& file = OrvexHost::LoadAs<Orvex::IFile>(producer, Orvex::UTF8String(arrays.rootId), "file");
-  arrays.fileId = file.Id().Str();
-  if (file.ChildCount() == 0)
+  arrays.rootId = tree.RootIdText();
+  arrays.fileId = tree.File().Id().Str();
+  if (tree.Part() == nullptr)
     return;
-  auto& part = OrvexHost::LoadAs<Orvex::IPart>(producer, file.ChildAt(0).Value(), "part");
-  arrays.partId = part.Id().Str();
-  if (part.ChildCount() == 0)
+  arrays.partId = tree.Part()->Id().Str();
+  Orvex::IPolygonMesh const* const mesh = tree.Mesh();
+  if (mesh == nullptr)
     return;
-  auto& mesh =
-      OrvexHost::LoadAs<Orvex::IPolygonMesh>(producer, part.ChildAt(0).Value(), "polygon mesh");
-  arrays.meshId = mesh.Id().Str();
+  arrays.meshId = mesh->Id().Str();
   Orvex::UnitTypeEnum unit = Orvex::UnitUnknown;
-  if (mesh.LengthUnit(unit) == Orvex::ValueSpecified)
+  if (mesh->LengthUnit(unit) == Orvex::ValueSpecified)
     arrays.unit = static_cast<std::int32_t>(unit);
   StepEnded(onStepEnd, "load");
   // Triangles only, so that the index lists are (faces, 3) arrays, and the
   // colours written per face as the polygons are read.
-  arrays.mesh = OrvexHost::ReadMeshData(producer, mesh, OrvexHost::NormalsRead::Yes,
+  arrays.mesh = OrvexHost::ReadMeshData(tree.Producer(), *mesh, OrvexHost::NormalsRead::Yes,
                                         OrvexHost::PolygonsRead::TrianglesOnly,
                                         OrvexHost::StylesRead::Colors, onStepEnd);
 }
 
 } // namespace
 
-MeshArrays LoadMeshArrays(std::string const& utf8Path, LoadSettings const& settings,
+MeshArrays LoadMeshArrays(std::string const& utf8Path, OrvexHost::LoadSettings const& settings,
                           OrvexHost::ReadStepEnd const& onStepEnd) {
-  Orvex::STLProducerOptions options;
-  options.SetWantColor(settings.color != OrvexHost::ColorSetting::Off);
-  options.SetColorSchema(
-      static_cast<Orvex::STLProducerOptions::StlColorSchemaEnum>(settings.colorSchema));
-  options.SetUnitType(static_cast<Orvex::UnitTypeEnum>(settings.unitType));
-
   MeshArrays arrays;
   {
-    Orvex::STLProducer producer(Orvex::UTF16String(Orvex::UTF8String(utf8Path)), &options);
-    producer.BeginProcess(Orvex::IdSet(), nullptr, nullptr);
-    OrvexHost::EndProcessGuard endProcess(producer);
-    ReadTree(producer, arrays, onStepEnd);
+    OrvexHost::LoadedTree tree(utf8Path, settings);
+    tree.Begin(nullptr);
+    tree.Walk();
+    ReadTree(tree, arrays, onStepEnd);
   } // the tree goes here, before anything else is done with the arrays
   StepEnded(onStepEnd, "release");
   if (settings.color == OrvexHost::ColorSetting::Auto)
-    if (auto const words = OrvexHost::FindColorlessWords(utf8Path, options, arrays.mesh)) {
+    if (auto const words = OrvexHost::FindColorlessWords(
+            utf8Path, OrvexHost::ProducerOptions(settings), arrays.mesh)) {
       OrvexHost::DropColors(arrays.mesh);
       arrays.colorNote = OrvexHost::ColorlessNote(*words, "color=True");
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/host/ColorWords.h"
+#include "tools/host/LoadSettings.h"
 #include "tools/host/MeshData.h"
 
 #include <cstdint>
@@ -9,15 +10,6 @@
 #include <vector>
 
 namespace OrvexPython {
-
-// How the producer is asked to read the file: STLProducerOptions' three
-// settings, passed on as given (colour Off clears WantColor), and what is
-// done with the colours (OrvexHost::ColorSetting).
-struct LoadSettings {
-  OrvexHost::ColorSetting color = OrvexHost::ColorSetting::Auto;
-  std::int32_t colorSchema = 0;
-  std::int32_t unitType = 14;
-};
 
 // What one load through the producer's public API gave, ready to be handed
 // to numpy without a copy. mesh holds the vertices and normals as the
@@ -53,7 +45,7 @@ struct MeshArrays {
 // std::runtime_error when the tree contradicts itself (a face that is not a
 // triangle, an index past its list, a style set that names no loadable
 // style); exceptions of the producer pass through.
-MeshArrays LoadMeshArrays(std::string const& utf8Path, LoadSettings const& settings,
+MeshArrays LoadMeshArrays(std::string const& utf8Path, OrvexHost::LoadSettings const& settings,
                           OrvexHost::ReadStepEnd const& onStepEnd = {});
 
 } // namespace OrvexPython

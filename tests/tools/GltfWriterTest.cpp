@@ -25,9 +25,12 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 MeshData Triangles(std::vector<std::array<float, 3>> vertices,
                    std::vector<std::uint32_t> vertexIndices) {
   MeshData mesh;
-  mesh.trianglesOnly = true;
   mesh.vertices = std::move(vertices);
-  mesh.vertexIndices = std::move(vertexIndices);
+  for (std::size_t c = 0; c + 3 <= vertexIndices.size(); c += 3) {
+    mesh.vertexIndices.insert(mesh.vertexIndices.end(), vertexIndices.begin() + c,
+                              vertexIndices.begin() + c + 3);
+    mesh.EndPolygon();
+  }
   return mesh;
 }
 

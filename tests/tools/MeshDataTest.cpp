@@ -122,6 +122,16 @@ void AddColouredStyles(FakeProducer& producer) {
   producer.AddStyle("blue", Orvex::Color(1, 2, 250, 128));
 }
 
+// Each polygon's vertex indices and normal indices, as the mesh gives them.
+std::vector<std::vector<std::uint32_t>> PolygonCorners(MeshData const& mesh, bool normals) {
+  std::vector<std::vector<std::uint32_t>> polygons;
+  for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
+    OrvexHost::CornerSpan const corners = normals ? mesh.NormalCorners(p) : mesh.Corners(p);
+    polygons.emplace_back(corners.begin(), corners.end());
+  }
+  return polygons;
+}
+
 TEST(ReadMeshData, ReadsEveryListAndGivesTheSameColoursAsPositionsOrAsColours) {
   FakeMesh const mesh(ColouredLists());
   FakeProducer producer;
@@ -130,7 +140,9 @@ TEST(ReadMeshData, ReadsEveryListAndGivesTheSameColoursAsPositionsOrAsColours) {
   MeshData const colours =
       ReadMeshData(producer, mesh, NormalsRead::Yes, PolygonsRead::AnyCorners, StylesRead::Colors);
 
-  EXPECT_EQ(positions.cornerStarts, (std::vector<std::size_t>{0, 3, 6, 10}));
+  // Triangles, then a quad: the corners are found for both.
+  EXPECT_EQ(PolygonCorners(positions, false), ColouredLists().polygonVertices);
+  EXPECT_EQ(PolygonCorners(positions, true), ColouredLists().polygonNormals);
   EXPECT_EQ(positions.vertexIndices, (std::vector<std::uint32_t>{0, 1, 2, 2, 3, 4, 0, 1, 3, 4}));
   EXPECT_EQ(positions.normalIndices, (std::vector<std::uint32_t>{0, 0, 0, 1, 1, 1, 1, 1, 1, 1}));
   ASSERT_EQ(positions.vertices.size(), 5u);
@@ -143,7 +155,7 @@ TEST(ReadMeshData, ReadsEveryListAndGivesTheSameColoursAsPositionsOrAsColours) {
 
   EXPECT_EQ(colours.vertexIndices, positions.vertexIndices);
   EXPECT_EQ(colours.normalIndices, positions.normalIndices);
-  EXPECT_EQ(colours.cornerStarts, positions.cornerStarts);
+  EXPECT_EQ(PolygonCorners(colours, false), ColouredLists().polygonVertices);
   EXPECT_TRUE(colours.polygonPalette.empty());
   using Rgba = std::array<std::uint8_t, 4>;
   EXPECT_EQ(colours.polygonColors,

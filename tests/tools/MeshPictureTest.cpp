@@ -36,10 +36,9 @@ MeshData CrowdedMesh() {
     mesh.palette.push_back({"", Orvex::Color(color[0], color[1], color[2], color[3])});
 
   std::uniform_int_distribution<std::uint32_t> vertex(0, 399), style(0, 3);
-  mesh.cornerStarts.push_back(0);
   auto add = [&](std::vector<std::uint32_t> const& corners, std::uint32_t paletteIndex) {
     mesh.vertexIndices.insert(mesh.vertexIndices.end(), corners.begin(), corners.end());
-    mesh.cornerStarts.push_back(mesh.vertexIndices.size());
+    mesh.EndPolygon();
     mesh.polygonPalette.push_back(paletteIndex);
   };
   std::vector<std::vector<std::uint32_t>> drawn;

@@ -81,10 +81,9 @@ MeshData MeshOf(std::vector<std::array<float, 3>> vertices, Polygons const& poly
                 std::vector<std::uint32_t> polygonPalette = {}) {
   MeshData mesh;
   mesh.vertices = std::move(vertices);
-  mesh.cornerStarts.push_back(0);
   for (auto const& polygon : polygons) {
     mesh.vertexIndices.insert(mesh.vertexIndices.end(), polygon.begin(), polygon.end());
-    mesh.cornerStarts.push_back(mesh.vertexIndices.size());
+    mesh.EndPolygon();
   }
   std::uint32_t paletteSize = 0;
   for (std::uint32_t index : polygonPalette)
@@ -191,8 +190,7 @@ TEST(MeshStatisticsTest, GeneratedMeshesGiveWhatThePlainFormGives) {
   auto polygonsOf = [](MeshData const& mesh) {
     Polygons polygons;
     for (std::size_t p = 0; p < mesh.PolygonCount(); ++p)
-      polygons.emplace_back(mesh.vertexIndices.begin() + mesh.cornerStarts[p],
-                            mesh.vertexIndices.begin() + mesh.cornerStarts[p + 1]);
+      polygons.emplace_back(mesh.Corners(p).begin(), mesh.Corners(p).end());
     return polygons;
   };
   Polygons const whole = polygonsOf(torus);
@@ -259,7 +257,7 @@ TEST(MeshStatisticsTest, CorpusFilesGiveWhatThePlainFormGives) {
   for (OrvexTest::CorpusFile const& file : files) {
     SCOPED_TRACE(file.path);
     OrvexTool::ProducerSession session(std::string(ORVEX_CORPUS_DIR) + "/" + file.path,
-                                       OrvexTool::LoadSettings{});
+                                       OrvexHost::LoadSettings{});
     if (session.Mesh() == nullptr)
       continue;
     CheckedStatistics(

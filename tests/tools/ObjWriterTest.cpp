@@ -31,9 +31,9 @@ std::string PlainObj(MeshData const& mesh, std::string const& mtlFileName) {
       out << "usemtl style_" << mesh.palette[material].styleId << '\n';
     }
     out << 'f';
-    for (std::size_t c = mesh.cornerStarts[p]; c < mesh.cornerStarts[p + 1]; ++c)
-      out << ' ' << std::uint64_t{mesh.vertexIndices[c]} + 1 << "//"
-          << std::uint64_t{mesh.normalIndices[c]} + 1;
+    for (std::size_t c = 0; c < mesh.Corners(p).size(); ++c)
+      out << ' ' << std::uint64_t{mesh.Corners(p)[c]} + 1 << "//"
+          << std::uint64_t{mesh.NormalCorners(p)[c]} + 1;
     out << '\n';
   }
   return out.str();
@@ -57,13 +57,12 @@ TEST(ObjWriterTest, GivesTheSameTextAsOneInsertionPerToken) {
         {odd[i % 8], odd[(i + 3) % 8] * static_cast<float>(i), odd[(i + 5) % 8]});
   mesh.normals = {{0, 0, 1}, {0.57735026f, -0.57735026f, 0.57735026f}};
   mesh.palette = {{"4278190335", {}}, {"4278255360", {}}};
-  mesh.cornerStarts = {0};
   auto add = [&](std::vector<std::uint32_t> corners, std::uint32_t style) {
     for (std::uint32_t corner : corners) {
       mesh.vertexIndices.push_back(corner);
       mesh.normalIndices.push_back(corner % 2);
     }
-    mesh.cornerStarts.push_back(mesh.vertexIndices.size());
+    mesh.EndPolygon();
     mesh.polygonPalette.push_back(style);
   };
   add({0, 1, 2}, 0);

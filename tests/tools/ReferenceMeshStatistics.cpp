@@ -24,11 +24,10 @@ double Dot(Vec3 const& a, Vec3 const& b) { return a[0] * b[0] + a[1] * b[1] + a[
 void ShareEdges(MeshData const& mesh, MeshStatistics& stats) {
   std::vector<std::pair<std::uint64_t, bool>> edges;
   for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
-    std::size_t first = mesh.cornerStarts[p];
-    std::size_t end = mesh.cornerStarts[p + 1];
-    for (std::size_t c = first; c < end; ++c) {
-      std::uint64_t a = mesh.vertexIndices[c];
-      std::uint64_t b = mesh.vertexIndices[c + 1 < end ? c + 1 : first];
+    OrvexHost::CornerSpan const corners = mesh.Corners(p);
+    for (std::size_t c = 0; c < corners.size(); ++c) {
+      std::uint64_t a = corners[c];
+      std::uint64_t b = corners[c + 1 < corners.size() ? c + 1 : 0];
       if (a != b)
         edges.emplace_back(std::min(a, b) << 32 | std::max(a, b), a < b);
     }
@@ -82,12 +81,12 @@ ReferenceStatistics ReferenceMeshStatistics(MeshData const& mesh) {
   // mesh of planar polygons. A polygon with a non-finite corner has neither.
   double volume = 0.0;
   for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
-    std::size_t const first = mesh.cornerStarts[p];
-    std::size_t const n = mesh.cornerStarts[p + 1] - first;
+    OrvexHost::CornerSpan const polygon = mesh.Corners(p);
+    std::size_t const n = polygon.size();
     std::vector<Vec3> corners;
     bool finiteCorners = true;
     for (std::size_t c = 0; c < n; ++c) {
-      auto const& v = mesh.vertices[mesh.vertexIndices[first + c]];
+      auto const& v = mesh.vertices[polygon[c]];
       finiteCorners =
           finiteCorners && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
       corners.push_back({v[0], v[1], v[2]});
@@ -95,7 +94,7 @@ ReferenceStatistics ReferenceMeshStatistics(MeshData const& mesh) {
     bool repeated = false;
     for (std::size_t i = 0; i < n; ++i)
       for (std::size_t j = i + 1; j < n; ++j)
-        repeated = repeated || mesh.vertexIndices[first + i] == mesh.vertexIndices[first + j];
+        repeated = repeated || polygon[i] == polygon[j];
     Vec3 vectorArea{};
     bool collinear = true;
     for (std::size_t i = 0; i < n; ++i) {

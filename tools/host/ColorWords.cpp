@@ -11,18 +11,6 @@
 
 namespace OrvexHost {
 
-const char* ColorSettingName(ColorSetting setting) {
-  switch (setting) {
-  case ColorSetting::Auto:
-    break;
-  case ColorSetting::On:
-    return "on";
-  case ColorSetting::Off:
-    return "off";
-  }
-  return "auto";
-}
-
 std::optional<ColorlessWords> FindColorlessWords(std::string const& path,
                                                  Orvex::STLProducerOptions const& options,
                                                  MeshData const& mesh) {

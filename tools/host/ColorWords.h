@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/host/LoadSettings.h"
 #include "tools/host/MeshData.h"
 
 #include <orvex_stl/STLProducerOptions.h>
@@ -9,14 +10,6 @@
 #include <string>
 
 namespace OrvexHost {
-
-// What a host does with the colours a load gives: Auto uses them unless the
-// file's attribute words carry none (FindColorlessWords), On uses exactly
-// what the producer presents, Off reads the file without colour.
-enum class ColorSetting { Auto, On, Off };
-
-// "auto", "on", "off".
-const char* ColorSettingName(ColorSetting setting);
 
 // Attribute words that came out as the mesh's only colour although they
 // carry none: every word 0 under colour schema 0 with no "COLOR=" text in

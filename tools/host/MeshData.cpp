@@ -83,7 +83,7 @@ std::uint32_t StyleIndexOf(Orvex::IPolygonMesh const& mesh, std::uint32_t polygo
 // One pass over the polygons: their corners and, when the mesh has styles,
 // their style, each written once where it belongs.
 void ReadPolygons(Orvex::IPolygonMesh const& mesh, MeshData& data, bool withNormals,
-                  StylesRead stylesRead) {
+                  bool trianglesOnly, StylesRead stylesRead) {
   std::uint32_t const vertexCount = mesh.VertexCount();
   std::uint32_t const normalCount = mesh.VertexNormalCount();
   std::uint32_t const polygonCount = mesh.PolygonCount();
@@ -97,10 +97,6 @@ void ReadPolygons(Orvex::IPolygonMesh const& mesh, MeshData& data, bool withNorm
                              static_cast<std::uint8_t>(entry.color.Blue()),
                              static_cast<std::uint8_t>(entry.color.Alpha())});
 
-  if (!data.trianglesOnly) {
-    ReserveMapped(data.cornerStarts, std::size_t{polygonCount} + 1);
-    data.cornerStarts.push_back(0);
-  }
   ReserveMapped(data.vertexIndices, std::size_t{polygonCount} * 3);
   if (withNormals)
     ReserveMapped(data.normalIndices, std::size_t{polygonCount} * 3);
@@ -112,7 +108,7 @@ void ReadPolygons(Orvex::IPolygonMesh const& mesh, MeshData& data, bool withNorm
   for (std::uint32_t p = 0; p < polygonCount; ++p) {
     Orvex::Polygon const polygon = mesh.PolygonAt(p);
     std::uint32_t const cornerCount = polygon.CornerCount();
-    if (data.trianglesOnly && cornerCount != 3)
+    if (trianglesOnly && cornerCount != 3)
       Inconsistent("polygon " + std::to_string(p) + " has " + std::to_string(cornerCount) +
                    " corners, not 3");
     if (cornerCount == 3) {
@@ -139,8 +135,7 @@ void ReadPolygons(Orvex::IPolygonMesh const& mesh, MeshData& data, bool withNorm
         data.normalIndices.push_back(normal);
       }
     }
-    if (!data.trianglesOnly)
-      data.cornerStarts.push_back(data.vertexIndices.size());
+    data.EndPolygon();
     if (paletteSize == 0)
       continue;
     std::uint32_t const style = StyleIndexOf(mesh, p, paletteSize);
@@ -158,15 +153,32 @@ void StepEnded(ReadStepEnd const& onStepEnd, char const* step) {
 
 } // namespace
 
+void MeshData::EndPolygon() {
+  std::size_t const end = vertexIndices.size();
+  if (cornerStarts_.empty()) {
+    if (end == 3 * (polygonCount_ + 1)) {
+      ++polygonCount_;
+      return;
+    }
+    // The first polygon that is not a triangle: from here on every polygon
+    // keeps where its corners start.
+    cornerStarts_.reserve(polygonCount_ + 2);
+    for (std::size_t p = 0; p <= polygonCount_; ++p)
+      cornerStarts_.push_back(3 * p);
+  }
+  cornerStarts_.push_back(end);
+  ++polygonCount_;
+}
+
 MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh,
                       NormalsRead normalsRead, PolygonsRead polygonsRead, StylesRead stylesRead,
                       ReadStepEnd const& onStepEnd) {
   MeshData data;
   bool const withNormals = normalsRead == NormalsRead::Yes;
-  data.trianglesOnly = polygonsRead == PolygonsRead::TrianglesOnly;
+  bool const trianglesOnly = polygonsRead == PolygonsRead::TrianglesOnly;
   ReadPalette(producer, mesh, data);
   StepEnded(onStepEnd, "styles");
-  ReadPolygons(mesh, data, withNormals, stylesRead);
+  ReadPolygons(mesh, data, withNormals, trianglesOnly, stylesRead);
   StepEnded(onStepEnd, "polygons");
 
   std::uint32_t const vertexCount = mesh.VertexCount();

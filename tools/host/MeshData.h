@@ -19,18 +19,29 @@ struct PaletteEntry {
   Orvex::Color color;
 };
 
+// The vertex or normal indices of one polygon's corners, in order.
+class CornerSpan {
+public:
+  CornerSpan(std::uint32_t const* first, std::size_t size) : first_(first), size_(size) {}
+  std::uint32_t const* begin() const { return first_; }
+  std::uint32_t const* end() const { return first_ + size_; }
+  std::size_t size() const { return size_; }
+  std::uint32_t operator[](std::size_t corner) const { return first_[corner]; }
+
+private:
+  std::uint32_t const* first_;
+  std::size_t size_;
+};
+
 // The mesh as plain arrays, read once through its queries. Coordinates are
-// the floats the mesh widened to double. Polygon p has the corners
-// cornerStarts[p] to cornerStarts[p + 1] - 1 of vertexIndices and
-// normalIndices; read as triangles only, cornerStarts is empty and polygon p
-// has the corners 3p to 3p + 2. Read without normals, normals and
-// normalIndices are empty and normalCount still gives the mesh's count.
+// the floats the mesh widened to double. The corners of all polygons stand
+// one after another in vertexIndices and normalIndices; Corners(p) and
+// NormalCorners(p) give those of polygon p. Read without normals, normals
+// and normalIndices are empty and normalCount still gives the mesh's count.
 struct MeshData {
   std::vector<std::array<float, 3>> vertices;
   std::vector<std::array<float, 3>> normals;
   std::uint32_t normalCount = 0;
-  std::vector<std::size_t> cornerStarts;
-  bool trianglesOnly = false;
   std::vector<std::uint32_t> vertexIndices;
   std::vector<std::uint32_t> normalIndices;
   // One entry per style set of PolygonStyles(); empty when the mesh has none.
@@ -42,16 +53,39 @@ struct MeshData {
   // instead of its palette position; empty when the mesh has no styles.
   std::vector<std::array<std::uint8_t, 4>> polygonColors;
 
-  std::size_t PolygonCount() const {
-    if (trianglesOnly)
-      return vertexIndices.size() / 3;
-    return cornerStarts.empty() ? 0 : cornerStarts.size() - 1;
+  // Ends a polygon: its corners are the vertex indices (and normal indices,
+  // when there are normals) added since the previous polygon ended.
+  void EndPolygon();
+
+  std::size_t PolygonCount() const { return polygonCount_; }
+  CornerSpan Corners(std::size_t polygon) const {
+    return {vertexIndices.data() + FirstCorner(polygon), CornerCount(polygon)};
   }
+  // Empty when read without normals.
+  CornerSpan NormalCorners(std::size_t polygon) const {
+    if (normalIndices.empty())
+      return {nullptr, 0};
+    return {normalIndices.data() + FirstCorner(polygon), CornerCount(polygon)};
+  }
+
+private:
+  std::size_t FirstCorner(std::size_t polygon) const {
+    return cornerStarts_.empty() ? 3 * polygon : cornerStarts_[polygon];
+  }
+  std::size_t CornerCount(std::size_t polygon) const {
+    return cornerStarts_.empty() ? 3 : cornerStarts_[polygon + 1] - cornerStarts_[polygon];
+  }
+
+  std::size_t polygonCount_ = 0;
+  // Where each polygon's corners start, and one past the last corner; left
+  // empty while every polygon is a triangle (nearly every STL mesh), whose
+  // corners then start at three per polygon.
+  std::vector<std::size_t> cornerStarts_;
 };
 
 enum class NormalsRead { Yes, No };
-// TrianglesOnly: for hosts that keep faces as (n, 3) arrays; no corner
-// starts are kept, and a polygon of other than three corners is an error.
+// TrianglesOnly: for hosts that keep faces as (n, 3) arrays; a polygon of
+// other than three corners is an error.
 enum class PolygonsRead { AnyCorners, TrianglesOnly };
 // Colors: for hosts that keep a colour per face; polygonColors is filled in
 // the pass over the polygons, and no palette positions are kept.

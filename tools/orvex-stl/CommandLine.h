@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/host/ColorWords.h"
+#include "tools/host/LoadSettings.h"
 #include "tools/orvex-stl/RenderView.h"
 
 #include <cstdint>
@@ -19,17 +19,6 @@ public:
 };
 
 enum class CommandKind { Help, Version, Dump, Info, Export, Check, Render };
-
-// What the host sets in STLProducerOptions; an option left unset keeps the
-// options' own default.
-// The colour setting is the host's: Off reads without colour (WantColor
-// false); Auto and On read with colour, and Auto then drops colours that
-// the file's attribute words do not mean (OrvexHost::FindColorlessWords).
-struct LoadSettings {
-  OrvexHost::ColorSetting color = OrvexHost::ColorSetting::Auto;
-  std::optional<std::int32_t> colorSchema;
-  std::optional<std::int32_t> unitType;
-};
 
 struct ToolCommand {
   CommandKind kind = CommandKind::Help;
@@ -50,7 +39,7 @@ struct ToolCommand {
   // render only: the picture's side in pixels (16 to 8192) and the view.
   int imageSide = 800;
   ViewDirection view = ViewDirection::Iso;
-  LoadSettings settings;
+  OrvexHost::LoadSettings settings;
 };
 
 // Parses argv (without the program name). The first word that is not an

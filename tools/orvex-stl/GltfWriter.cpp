@@ -57,7 +57,7 @@ void FillIndices(MeshData const& mesh, std::vector<std::uint32_t> const& keptInd
     Group& target = groups[mesh.palette.empty() ? 0 : mesh.polygonPalette[p]];
     Index corners[3];
     for (std::size_t k = 0; k < 3; ++k) {
-      std::uint32_t const vertex = mesh.vertexIndices[3 * p + k];
+      std::uint32_t const vertex = mesh.Corners(p)[k];
       corners[k] = static_cast<Index>(remapped ? keptIndex[vertex] : vertex);
     }
     std::memcpy(buffer + target.byteOffset + target.cursor * sizeof(Index), corners,
@@ -76,13 +76,10 @@ double LinearFromSrgb(int channel) {
 GltfSummary WriteGltf(MeshData const& mesh, GltfScene const& scene, GltfContainer container,
                       std::ostream& out) {
   std::size_t const polygons = mesh.PolygonCount();
-  if (!mesh.trianglesOnly)
-    for (std::size_t p = 0; p < polygons; ++p)
-      if (mesh.cornerStarts[p + 1] - mesh.cornerStarts[p] != 3)
-        throw std::runtime_error("polygon " + std::to_string(p) +
-                                 " is not a triangle; glTF meshes here are triangles");
-  // Corners are read as 3p to 3p + 2 below; a mesh read with corner starts
-  // of triangles only has exactly that layout.
+  for (std::size_t p = 0; p < polygons; ++p)
+    if (mesh.Corners(p).size() != 3)
+      throw std::runtime_error("polygon " + std::to_string(p) +
+                               " is not a triangle; glTF meshes here are triangles");
 
   GltfSummary summary;
   // Vertices with a non-finite coordinate are left out of the positions,
@@ -102,7 +99,7 @@ GltfSummary WriteGltf(MeshData const& mesh, GltfScene const& scene, GltfContaine
     polygonKept.resize(polygons, 1);
     for (std::size_t p = 0; p < polygons; ++p)
       for (std::size_t k = 0; k < 3; ++k)
-        if (keptIndex[mesh.vertexIndices[3 * p + k]] == kDropped) {
+        if (keptIndex[mesh.Corners(p)[k]] == kDropped) {
           polygonKept[p] = 0;
           ++summary.nonFinitePolygons;
           break;

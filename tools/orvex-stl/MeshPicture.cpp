@@ -49,13 +49,13 @@ double SquaredDoubleArea(std::array<float, 3> const& a, std::array<float, 3> con
 
 // Triangles, nearly every polygon of an STL mesh, take a short path: the
 // squared area is positive exactly when the area is.
-Verdict Judge(MeshData const& mesh, std::size_t first, std::size_t end) {
+Verdict Judge(MeshData const& mesh, OrvexHost::CornerSpan const corners) {
+  std::size_t const first = 0, end = corners.size();
   auto corner = [&](std::size_t c) -> std::array<float, 3> const& {
-    return mesh.vertices[mesh.vertexIndices[c]];
+    return mesh.vertices[corners[c]];
   };
   if (end - first == 3) {
-    std::uint32_t const i = mesh.vertexIndices[first], j = mesh.vertexIndices[first + 1],
-                        k = mesh.vertexIndices[first + 2];
+    std::uint32_t const i = corners[0], j = corners[1], k = corners[2];
     auto const &a = mesh.vertices[i], &b = mesh.vertices[j], &d = mesh.vertices[k];
     if (!IsFinite(a) || !IsFinite(b) || !IsFinite(d))
       return Verdict::NonFinite;
@@ -70,7 +70,7 @@ Verdict Judge(MeshData const& mesh, std::size_t first, std::size_t end) {
     return Verdict::Degenerate;
   for (std::size_t c = first; c < end; ++c)
     for (std::size_t other = c + 1; other < end; ++other)
-      if (mesh.vertexIndices[c] == mesh.vertexIndices[other])
+      if (corners[c] == corners[other])
         return Verdict::Degenerate;
   double doubleArea = 0.0;
   for (std::size_t c = first + 1; c + 1 < end; ++c)
@@ -88,26 +88,23 @@ DrawCounts DrawPolygons(MeshData const& mesh, std::vector<Rgba8> const& colors,
                         Rasterizer& rasterizer) {
   DrawCounts counts;
   std::array<float, 3> const* const vertices = mesh.vertices.data();
-  std::uint32_t const* const indices = mesh.vertexIndices.data();
   for (std::size_t p = firstPolygon; p < endPolygon; ++p) {
     // The builtin directly, as the statistics do: the plug-in's PrefetchLine
     // is internal to it, and the tool builds with GCC and clang only.
     if (p + kPrefetchPolygons < endPolygon)
-      for (std::size_t c = mesh.cornerStarts[p + kPrefetchPolygons];
-           c < mesh.cornerStarts[p + kPrefetchPolygons + 1]; ++c)
-        __builtin_prefetch(vertices + indices[c]);
-    std::size_t const first = mesh.cornerStarts[p];
-    std::size_t const end = mesh.cornerStarts[p + 1];
-    Verdict const verdict = Judge(mesh, first, end);
+      for (std::uint32_t vertex : mesh.Corners(p + kPrefetchPolygons))
+        __builtin_prefetch(vertices + vertex);
+    OrvexHost::CornerSpan const corners = mesh.Corners(p);
+    Verdict const verdict = Judge(mesh, corners);
     if (verdict != Verdict::Draw) {
       ++(verdict == Verdict::NonFinite ? counts.nonFinite : counts.degenerate);
       continue;
     }
     Rgba8 const color = colors.empty() ? kNeutralGrey : colors[mesh.polygonPalette[p]];
-    auto corner = [&](std::size_t c) { return view.Project(mesh.vertices[mesh.vertexIndices[c]]); };
-    ViewPoint const a = corner(first);
-    ViewPoint b = corner(first + 1);
-    for (std::size_t c = first + 1; c + 1 < end; ++c) {
+    auto corner = [&](std::size_t c) { return view.Project(mesh.vertices[corners[c]]); };
+    ViewPoint const a = corner(0);
+    ViewPoint b = corner(1);
+    for (std::size_t c = 1; c + 1 < corners.size(); ++c) {
       ViewPoint const next = corner(c + 1);
       rasterizer.DrawTriangle(a, b, next, color);
       b = next;

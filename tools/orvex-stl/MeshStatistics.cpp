@@ -74,11 +74,9 @@ MeshStatistics ComputeMeshStatistics(MeshData const& mesh, std::uint32_t partiti
     return Sub(Vec3{v[0], v[1], v[2]}, origin);
   };
 
-  std::uint32_t const* const indices = mesh.vertexIndices.data();
-  std::size_t const* const starts = mesh.cornerStarts.data();
   std::size_t const polygonCount = mesh.PolygonCount();
-  auto corners = [&](std::size_t p) { return indices + starts[p]; };
-  auto cornerCount = [&](std::size_t p) { return starts[p + 1] - starts[p]; };
+  auto corners = [&](std::size_t p) { return mesh.Corners(p).begin(); };
+  auto cornerCount = [&](std::size_t p) { return mesh.Corners(p).size(); };
 
   EdgeSharingTally edges(static_cast<std::uint32_t>(mesh.vertices.size()), partitionLimit);
   std::vector<std::uint64_t> colorCounts(mesh.palette.size(), 0);

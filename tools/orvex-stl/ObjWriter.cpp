@@ -85,17 +85,19 @@ void WriteObj(MeshData const& mesh, std::string const& mtlFileName, std::ostream
     char* at = block.Reserve();
     *at++ = 'f';
     std::size_t inChunk = 0;
-    for (std::size_t c = mesh.cornerStarts[p]; c < mesh.cornerStarts[p + 1]; ++c) {
+    OrvexHost::CornerSpan const corners = mesh.Corners(p);
+    OrvexHost::CornerSpan const normals = mesh.NormalCorners(p);
+    for (std::size_t c = 0; c < corners.size(); ++c) {
       if (++inChunk > kCornersPerChunk) { // a polygon longer than one line's room
         block.Commit(at);
         at = block.Reserve();
         inChunk = 1;
       }
       *at++ = ' ';
-      at = WriteIndex(at, mesh.vertexIndices[c]);
+      at = WriteIndex(at, corners[c]);
       *at++ = '/';
       *at++ = '/';
-      at = WriteIndex(at, mesh.normalIndices[c]);
+      at = WriteIndex(at, normals[c]);
     }
     *at++ = '\n';
     block.Commit(at);

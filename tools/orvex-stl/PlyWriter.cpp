@@ -67,14 +67,14 @@ void WritePly(MeshData const& mesh, std::ostream& out) {
     flushIfFull();
   }
   for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
-    std::size_t const first = mesh.cornerStarts[p];
-    std::size_t const count = mesh.cornerStarts[p + 1] - first;
+    OrvexHost::CornerSpan const corners = mesh.Corners(p);
+    std::size_t const count = corners.size();
     if (count > 255)
       throw std::runtime_error("polygon " + std::to_string(p) + " has " + std::to_string(count) +
                                " corners; a PLY uchar list holds at most 255");
     block.push_back(static_cast<char>(count));
-    for (std::size_t c = first; c < first + count; ++c)
-      AppendUInt32(block, mesh.vertexIndices[c]);
+    for (std::uint32_t vertex : corners)
+      AppendUInt32(block, vertex);
     if (withColor) {
       Orvex::Color const& color = mesh.palette[mesh.polygonPalette[p]].color;
       block.push_back(Channel(color.Red()));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tools/host/EndProcessGuard.h"
 #include "tools/host/LoadAs.h"
-#include "tools/orvex-stl/CommandLine.h"
+#include "tools/host/LoadSettings.h"
+#include "tools/host/LoadedTree.h"
 
 #include <orvex/EventManager.h>
 #include <orvex/IFile.h>
@@ -13,19 +13,15 @@
 #include <orvex_stl/STLProducerOptions.h>
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace OrvexTool {
 
-// One file loaded through the producer's public API, in the host's calling
-// order: options and producer constructed, BeginProcess, RootObjectId, then
-// every object of the tree fetched with Load by the ids the objects name.
-// Once BeginProcess has returned, EndProcess runs when the session is
-// destroyed or its constructor throws; then the producer is destroyed, which
-// releases the objects: pointers taken from the session die with it.
+// One file loaded and walked as every host does (OrvexHost::LoadedTree),
+// with what the tool reports beside it: the load's time and memory, the
+// producer's events, and a sign of life while it runs. Pointers taken from
+// the session die with it.
 //
 // Throws std::runtime_error when the tree is not what a host can walk: the
 // root is not a file, or an id that an object names loads nothing or an
@@ -36,22 +32,22 @@ class ProducerSession {
 public:
   // With showProgress, a load that runs long shows a sign of life on
   // standard error when that is a terminal (LoadProgressLine).
-  ProducerSession(std::string const& utf8Path, LoadSettings const& settings,
+  ProducerSession(std::string const& utf8Path, OrvexHost::LoadSettings const& settings,
                   bool showProgress = false);
   ProducerSession(ProducerSession const&) = delete;
   ProducerSession& operator=(ProducerSession const&) = delete;
   ~ProducerSession();
 
-  Orvex::IProducer& Producer() { return *producer_; }
-  Orvex::STLProducerOptions const& Options() const { return options_; }
-  std::string const& RootIdText() const { return rootId_; }
-  Orvex::IFile& File() const { return *file_; }
+  Orvex::IProducer& Producer() { return tree_.Producer(); }
+  Orvex::STLProducerOptions const& Options() const { return tree_.Options(); }
+  std::string const& RootIdText() const { return tree_.RootIdText(); }
+  Orvex::IFile& File() const { return tree_.File(); }
   // The file's first child; null when the file has none.
-  Orvex::IPart* Part() const { return part_; }
+  Orvex::IPart* Part() const { return tree_.Part(); }
   // The part's first child; null when there is no part or it has no child.
-  Orvex::IPolygonMesh* Mesh() const { return mesh_; }
+  Orvex::IPolygonMesh* Mesh() const { return tree_.Mesh(); }
   // The objects named by the part's StyleSet(), in set order.
-  std::vector<Orvex::IRenderStyle*> const& Styles() const { return styles_; }
+  std::vector<Orvex::IRenderStyle*> const& Styles() const { return tree_.Styles(); }
   // Wall-clock seconds that BeginProcess took.
   double LoadSeconds() const { return loadSeconds_; }
   // The process's peak resident set when BeginProcess returned, in bytes:
@@ -63,21 +59,13 @@ public:
   // Load(id) as the given interface; throws std::runtime_error naming the id
   // when nothing, or an object of another kind, is registered under it.
   template <typename Interface> Interface& LoadAs(Orvex::UTF8String const& id, const char* kind) {
-    return OrvexHost::LoadAs<Interface>(*producer_, id, kind);
+    return OrvexHost::LoadAs<Interface>(tree_.Producer(), id, kind);
   }
 
 private:
-  Orvex::STLProducerOptions options_;
+  // Declared first: the producer reports to it until it is destroyed.
   Orvex::EventManager events_;
-  std::unique_ptr<Orvex::STLProducer> producer_;
-  // Made once BeginProcess has returned; ends the process before the
-  // producer is destroyed, also when walking the tree throws.
-  std::optional<OrvexHost::EndProcessGuard> endProcess_;
-  std::string rootId_;
-  Orvex::IFile* file_ = nullptr;
-  Orvex::IPart* part_ = nullptr;
-  Orvex::IPolygonMesh* mesh_ = nullptr;
-  std::vector<Orvex::IRenderStyle*> styles_;
+  OrvexHost::LoadedTree tree_;
   double loadSeconds_ = 0.0;
   std::uint64_t peakBytesAfterLoad_ = 0;
 };
