@@ -57,6 +57,7 @@ void ExpectSame(MeshStatistics const& fast, ReferenceStatistics const& reference
   if (plain.closed)
     ExpectClose("volume", fast.volume, plain.volume, reference.volumeMagnitude);
   EXPECT_EQ(fast.degeneratePolygons, plain.degeneratePolygons);
+  EXPECT_EQ(fast.nonFinitePolygons, plain.nonFinitePolygons);
   ASSERT_EQ(fast.colorUsage.size(), plain.colorUsage.size());
   for (std::size_t i = 0; i < fast.colorUsage.size(); ++i) {
     EXPECT_EQ(fast.colorUsage[i].paletteIndex, plain.colorUsage[i].paletteIndex) << i;
@@ -289,6 +290,7 @@ TEST(MeshStatisticsTest, AreasVolumesAndDegeneratePolygonsWorkedOutByHand) {
     double area;
     double volume;
     std::uint64_t degenerate;
+    std::uint64_t nonFinite = 0;
   };
   Case const cases[] = {
       {"tetrahedron: three right triangles and an equilateral one of side sqrt 2",
@@ -299,10 +301,10 @@ TEST(MeshStatisticsTest, AreasVolumesAndDegeneratePolygonsWorkedOutByHand) {
       {"unit cube of quads far from the origin", MeshOf(farCube, quads), 6, 1, 0},
       {"corners that coincide", MeshOf(tetra, {{1, 1, 1}, {2, 2}, {0, 1, 2}}), 0.5, noVolume, 2},
       {"distinct corners on one line", withTriangle({2, 2, 0}, {3, 3, 0}), 0.5, noVolume, 1},
-      {"a NaN corner", withTriangle({nan, 0, 0}, {0, 0, 1}), 0.5, noVolume, 1},
-      {"an infinite corner", withTriangle({inf, 0, 0}, {0, 0, 1}), 0.5, noVolume, 1},
+      {"a NaN corner", withTriangle({nan, 0, 0}, {0, 0, 1}), 0.5, noVolume, 0, 1},
+      {"an infinite corner", withTriangle({inf, 0, 0}, {0, 0, 1}), 0.5, noVolume, 0, 1},
       {"two infinite corners, whose cross product is infinite rather than NaN",
-       withTriangle({inf, 1, 1}, {1, inf, 1}), 0.5, noVolume, 1},
+       withTriangle({inf, 1, 1}, {1, inf, 1}), 0.5, noVolume, 0, 1},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.why);
@@ -314,6 +316,7 @@ TEST(MeshStatisticsTest, AreasVolumesAndDegeneratePolygonsWorkedOutByHand) {
         EXPECT_NEAR(stats.volume, c.volume, 1e-12);
       }
       EXPECT_EQ(stats.degeneratePolygons, c.degenerate);
+      EXPECT_EQ(stats.nonFinitePolygons, c.nonFinite);
     }
   }
 }

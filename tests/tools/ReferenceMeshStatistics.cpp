@@ -111,7 +111,9 @@ ReferenceStatistics ReferenceMeshStatistics(MeshData const& mesh) {
       volume += term;
       result.volumeMagnitude += std::fabs(term);
     }
-    if (n < 3 || repeated || !finiteCorners || collinear)
+    if (!finiteCorners)
+      ++stats.nonFinitePolygons;
+    else if (n < 3 || repeated || collinear)
       ++stats.degeneratePolygons;
   }
   ShareEdges(mesh, stats);

@@ -1,55 +1,48 @@
 #include "tools/diagnosis/FacetGeometryChecks.h"
 
-#include <cmath>
+#include "tools/geometry/PolygonShape.h"
+#include "tools/geometry/Vec3.h"
 
 namespace OrvexDiagnosis {
 
 namespace {
 
-using Vec3 = std::array<double, 3>;
-
-Vec3 Corner(std::array<float, 12> const& facet, int index) {
+std::array<float, 3> Triple(std::array<float, 12> const& facet, int index) {
   return {facet[3 * index], facet[3 * index + 1], facet[3 * index + 2]};
 }
-
-bool IsFinite(Vec3 const& v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
-Vec3 Sub(Vec3 const& a, Vec3 const& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-
-Vec3 Cross(Vec3 const& a, Vec3 const& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-double Dot(Vec3 const& a, Vec3 const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 } // namespace
 
 void CheckFacetGeometry(std::array<float, 12> const& facet, std::uint64_t where,
                         FindingList& findings) {
-  Vec3 const normal = Corner(facet, 0);
-  Vec3 const a = Corner(facet, 1);
-  Vec3 const b = Corner(facet, 2);
-  Vec3 const c = Corner(facet, 3);
-  bool const cornersFinite = IsFinite(a) && IsFinite(b) && IsFinite(c);
-  if (!cornersFinite)
+  std::array<float, 3> const normal = Triple(facet, 0);
+  std::array<std::array<float, 3>, 3> const corners{Triple(facet, 1), Triple(facet, 2),
+                                                    Triple(facet, 3)};
+  OrvexGeometry::PolygonShape const shape = OrvexGeometry::ClassifyPolygon(
+      3, [&](std::size_t c) -> auto const& { return corners[c]; });
+  bool const normalFinite = OrvexGeometry::IsFinite(normal);
+  if (shape == OrvexGeometry::PolygonShape::NonFinite)
     findings.Add({Rule::NonFinite, where, "a corner has a NaN or infinite coordinate"});
-  if (!IsFinite(normal))
+  if (!normalFinite)
     findings.Add({Rule::NonFinite, where, "the normal is NaN or infinite"});
-  if (!cornersFinite)
+  switch (shape) {
+  case OrvexGeometry::PolygonShape::NonFinite:
     return;
-
-  Vec3 const winding = Cross(Sub(b, a), Sub(c, a));
-  if (a == b || b == c || a == c) {
+  case OrvexGeometry::PolygonShape::TooFewCorners: // a facet has three
+  case OrvexGeometry::PolygonShape::CoincidentCorners:
     findings.Add({Rule::Degenerate, where, "two corners coincide"});
     return;
-  }
-  if (Dot(winding, winding) == 0.0) {
+  case OrvexGeometry::PolygonShape::NoArea:
     findings.Add({Rule::Degenerate, where, "the corners lie on one line"});
     return;
+  case OrvexGeometry::PolygonShape::Proper:
+    break;
   }
-  if (IsFinite(normal) && Dot(winding, normal) < 0.0)
+  using OrvexGeometry::Widen;
+  OrvexGeometry::Vec3 const a = Widen(corners[0]);
+  OrvexGeometry::Vec3 const winding = OrvexGeometry::Cross(
+      OrvexGeometry::Sub(Widen(corners[1]), a), OrvexGeometry::Sub(Widen(corners[2]), a));
+  if (normalFinite && OrvexGeometry::Dot(winding, Widen(normal)) < 0.0)
     findings.Add({Rule::NormalAgainstWinding, where,
                   "the stored normal points against the corners' winding"});
 }

@@ -1,5 +1,7 @@
 #include "tools/orvex-stl/GltfWriter.h"
 
+#include "tools/geometry/Vec3.h"
+#include "tools/host/PolygonShapes.h"
 #include "tools/orvex-stl/MeshPicture.h"
 #include "tools/orvex-stl/MeshStatistics.h"
 
@@ -17,10 +19,6 @@ namespace OrvexTool {
 namespace {
 
 constexpr std::uint32_t kDropped = std::numeric_limits<std::uint32_t>::max();
-
-bool IsFinite(std::array<float, 3> const& v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
 
 std::size_t AlignedTo4(std::size_t bytes) { return (bytes + 3) & ~std::size_t{3}; }
 
@@ -87,23 +85,21 @@ GltfSummary WriteGltf(MeshData const& mesh, GltfScene const& scene, GltfContaine
   std::vector<std::uint32_t> keptIndex;
   std::size_t const vertexCount = mesh.vertices.size();
   for (std::size_t v = 0; v < vertexCount && keptIndex.empty(); ++v)
-    if (!IsFinite(mesh.vertices[v]))
+    if (!OrvexGeometry::IsFinite(mesh.vertices[v]))
       keptIndex.resize(vertexCount, kDropped);
   std::vector<std::uint8_t> polygonKept;
   if (!keptIndex.empty()) {
     std::uint32_t next = 0;
     for (std::size_t v = 0; v < vertexCount; ++v)
-      if (IsFinite(mesh.vertices[v]))
+      if (OrvexGeometry::IsFinite(mesh.vertices[v]))
         keptIndex[v] = next++;
     summary.vertices = next;
     polygonKept.resize(polygons, 1);
     for (std::size_t p = 0; p < polygons; ++p)
-      for (std::size_t k = 0; k < 3; ++k)
-        if (keptIndex[mesh.Corners(p)[k]] == kDropped) {
-          polygonKept[p] = 0;
-          ++summary.nonFinitePolygons;
-          break;
-        }
+      if (OrvexHost::PolygonShapeOf(mesh, p) == OrvexGeometry::PolygonShape::NonFinite) {
+        polygonKept[p] = 0;
+        ++summary.nonFinitePolygons;
+      }
   } else {
     summary.vertices = vertexCount;
   }

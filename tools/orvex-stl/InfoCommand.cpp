@@ -362,9 +362,15 @@ std::vector<InfoField> const& Fields() {
        }},
       {"degenerate", "degeneratePolygons",
        [](InfoReport const& r) {
-         return WithMesh(r, Plural(r.stats.degeneratePolygons, "polygon"));
+         std::string line = Plural(r.stats.degeneratePolygons, "polygon");
+         if (r.stats.nonFinitePolygons > 0)
+           line += "; " + Plural(r.stats.nonFinitePolygons, "polygon") +
+                   " with non-finite corners, left out of the area";
+         return WithMesh(r, line);
        },
        [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.degeneratePolygons); }},
+      {nullptr, "nonFinitePolygons", nullptr,
+       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.nonFinitePolygons); }},
       // Several files at once leave the load's cost out: it differs from run to
       // run, and the peak is the whole process's, shared by the threads.
       {"load", "loadSeconds",

@@ -1,5 +1,7 @@
 #include "tools/orvex-stl/MeshPicture.h"
 
+#include "tools/host/PolygonShapes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -32,52 +34,6 @@ std::vector<Rgba8> PaletteColors(MeshData const& mesh) {
   return colors;
 }
 
-enum class Verdict { Draw, NonFinite, Degenerate };
-
-bool IsFinite(std::array<float, 3> const& v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
-// Twice the area of triangle abc, squared; zero or NaN when it has none.
-double SquaredDoubleArea(std::array<float, 3> const& a, std::array<float, 3> const& b,
-                         std::array<float, 3> const& d) {
-  double const ux = double{b[0]} - a[0], uy = double{b[1]} - a[1], uz = double{b[2]} - a[2];
-  double const vx = double{d[0]} - a[0], vy = double{d[1]} - a[1], vz = double{d[2]} - a[2];
-  double const nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-  return nx * nx + ny * ny + nz * nz;
-}
-
-// Triangles, nearly every polygon of an STL mesh, take a short path: the
-// squared area is positive exactly when the area is.
-Verdict Judge(MeshData const& mesh, OrvexHost::CornerSpan const corners) {
-  std::size_t const first = 0, end = corners.size();
-  auto corner = [&](std::size_t c) -> std::array<float, 3> const& {
-    return mesh.vertices[corners[c]];
-  };
-  if (end - first == 3) {
-    std::uint32_t const i = corners[0], j = corners[1], k = corners[2];
-    auto const &a = mesh.vertices[i], &b = mesh.vertices[j], &d = mesh.vertices[k];
-    if (!IsFinite(a) || !IsFinite(b) || !IsFinite(d))
-      return Verdict::NonFinite;
-    if (i == j || j == k || i == k || !(SquaredDoubleArea(a, b, d) > 0.0))
-      return Verdict::Degenerate;
-    return Verdict::Draw;
-  }
-  for (std::size_t c = first; c < end; ++c)
-    if (!IsFinite(corner(c)))
-      return Verdict::NonFinite;
-  if (end - first < 3)
-    return Verdict::Degenerate;
-  for (std::size_t c = first; c < end; ++c)
-    for (std::size_t other = c + 1; other < end; ++other)
-      if (corners[c] == corners[other])
-        return Verdict::Degenerate;
-  double doubleArea = 0.0;
-  for (std::size_t c = first + 1; c + 1 < end; ++c)
-    doubleArea += std::sqrt(SquaredDoubleArea(corner(first), corner(c), corner(c + 1)));
-  return doubleArea > 0.0 ? Verdict::Draw : Verdict::Degenerate;
-}
-
 // Facets of real files lie in any order, so their corners are random reads
 // of the vertex list; fetching a few polygons ahead hides most of that.
 constexpr std::size_t kPrefetchPolygons = 8;
@@ -95,9 +51,9 @@ DrawCounts DrawPolygons(MeshData const& mesh, std::vector<Rgba8> const& colors,
       for (std::uint32_t vertex : mesh.Corners(p + kPrefetchPolygons))
         __builtin_prefetch(vertices + vertex);
     OrvexHost::CornerSpan const corners = mesh.Corners(p);
-    Verdict const verdict = Judge(mesh, corners);
-    if (verdict != Verdict::Draw) {
-      ++(verdict == Verdict::NonFinite ? counts.nonFinite : counts.degenerate);
+    OrvexGeometry::PolygonShape const shape = OrvexHost::PolygonShapeOf(mesh, p);
+    if (shape != OrvexGeometry::PolygonShape::Proper) {
+      ++(shape == OrvexGeometry::PolygonShape::NonFinite ? counts.nonFinite : counts.degenerate);
       continue;
     }
     Rgba8 const color = colors.empty() ? kNeutralGrey : colors[mesh.polygonPalette[p]];

@@ -12,8 +12,9 @@ namespace OrvexTool {
 struct MeshPicture {
   RgbaImage image;
   std::size_t drawnPolygons = 0;
-  std::size_t degeneratePolygons = 0; // fewer than 3 corners, a repeated vertex, or no area
-  std::size_t nonFinitePolygons = 0;  // a corner with a coordinate that is not finite
+  // The polygons skipped, by OrvexGeometry::PolygonShape.
+  std::size_t degeneratePolygons = 0;
+  std::size_t nonFinitePolygons = 0;
 };
 
 // The neutral grey of a mesh without styles.
@@ -21,13 +22,12 @@ constexpr Rgba8 kNeutralGrey{190, 190, 190, 255};
 
 // Draws every polygon of the mesh (fanned from its first corner) into a
 // square picture of imageSide pixels as the view sees it, in its palette
-// colour or kNeutralGrey when the mesh has no styles. Polygons with a corner
-// that is not finite, and degenerate ones (fewer than three corners, a vertex
-// used twice, or an area that is not greater than zero), are counted and not
-// drawn. The polygons are split into threadCount consecutive runs drawn at
-// once, one rasterizer each, and merged in order, which gives the picture of
-// one rasterizer drawing them all: the result does not depend on
-// threadCount (0 counts as 1).
+// colour or kNeutralGrey when the mesh has no styles. Polygons that are not
+// proper (OrvexGeometry::PolygonShape: a corner that is not finite, or
+// finite corners that enclose no area) are counted and not drawn. The polygons are split into
+// threadCount consecutive runs drawn at once, one rasterizer each, and merged in order, which gives
+// the picture of one rasterizer drawing them all: the result does not depend on threadCount (0
+// counts as 1).
 MeshPicture DrawMeshPicture(MeshData const& mesh, RenderView const& view, int imageSide,
                             unsigned threadCount);
 

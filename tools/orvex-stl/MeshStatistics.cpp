@@ -1,5 +1,7 @@
 #include "tools/orvex-stl/MeshStatistics.h"
 
+#include "tools/geometry/Vec3.h"
+#include "tools/host/PolygonShapes.h"
 #include "tools/orvex-stl/EdgeSharing.h"
 
 #include <algorithm>
@@ -9,21 +11,15 @@ namespace OrvexTool {
 
 namespace {
 
-using Vec3 = std::array<double, 3>;
-
-Vec3 Sub(Vec3 const& a, Vec3 const& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-
-Vec3 Cross(Vec3 const& a, Vec3 const& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-double Dot(Vec3 const& a, Vec3 const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-double Length(Vec3 const& a) { return std::sqrt(Dot(a, a)); }
+using OrvexGeometry::Cross;
+using OrvexGeometry::Dot;
+using OrvexGeometry::Length;
+using OrvexGeometry::Sub;
+using OrvexGeometry::Vec3;
 
 void ComputeBounds(MeshData const& mesh, MeshStatistics& stats) {
   for (auto const& vertex : mesh.vertices) {
-    if (!std::isfinite(vertex[0]) || !std::isfinite(vertex[1]) || !std::isfinite(vertex[2])) {
+    if (!OrvexGeometry::IsFinite(vertex)) {
       ++stats.nonFiniteVertices;
       continue;
     }
@@ -90,18 +86,13 @@ MeshStatistics ComputeMeshStatistics(MeshData const& mesh, std::uint32_t partiti
     }
     std::uint32_t const* const c = corners(p);
     std::size_t const n = cornerCount(p);
-    bool repeated = false;
     double area = 0.0;
     if (n == 3) {
-      // The usual polygon: the general loops below, unrolled.
-      repeated = c[0] == c[1] || c[0] == c[2] || c[1] == c[2];
+      // The usual polygon: the general loop below, unrolled.
       Vec3 const a = point(c[0]), b = point(c[1]), d = point(c[2]);
       area += Length(Cross(Sub(b, a), Sub(d, a))) / 2;
       sixVolume += Dot(a, Cross(b, d));
     } else {
-      for (std::size_t i = 0; i < n && !repeated; ++i)
-        for (std::size_t j = i + 1; j < n; ++j)
-          repeated = repeated || c[i] == c[j];
       Vec3 a = n > 0 ? point(c[0]) : Vec3{};
       for (std::size_t k = 1; k + 1 < n; ++k) {
         Vec3 b = point(c[k]);
@@ -110,12 +101,14 @@ MeshStatistics ComputeMeshStatistics(MeshData const& mesh, std::uint32_t partiti
         sixVolume += Dot(a, Cross(b, d));
       }
     }
-    if (std::isfinite(area))
-      stats.surfaceArea += area;
-    // An infinite corner can give an infinite area rather than NaN: not
-    // greater than zero is not enough.
-    if (n < 3 || repeated || !(area > 0.0 && std::isfinite(area)))
-      ++stats.degeneratePolygons;
+    OrvexGeometry::PolygonShape const shape = OrvexHost::PolygonShapeOf(mesh, p);
+    if (shape == OrvexGeometry::PolygonShape::NonFinite) {
+      ++stats.nonFinitePolygons;
+    } else {
+      stats.surfaceArea += area; // a degenerate polygon's is zero or nearly
+      if (OrvexGeometry::IsDegenerate(shape))
+        ++stats.degeneratePolygons;
+    }
 
     ForEachEdgeUse(c, n, [&](std::uint32_t a, std::uint32_t b) { edges.Count(a, b); });
     if (withColor)

@@ -25,7 +25,7 @@ struct MeshStatistics {
   std::uint64_t nonFiniteVertices = 0;
 
   // Sum of the polygons' areas (each polygon fanned from its first corner);
-  // polygons with a non-finite area are left out.
+  // polygons with non-finite corners are left out.
   double surfaceArea = 0.0;
 
   // True when there is at least one edge (a pair of consecutive corners
@@ -48,9 +48,11 @@ struct MeshStatistics {
   // counter-clockwise seen from outside; meaningful only when closed.
   double volume = 0.0;
 
-  // Polygons with fewer than three corners, a vertex index used twice, or
-  // an area that is not greater than zero (collinear or non-finite corners).
+  // Polygons with finite corners that enclose no area: fewer than three
+  // corners, two corners at one point, or all on one line.
   std::uint64_t degeneratePolygons = 0;
+  // Polygons with a corner that has a NaN or infinite coordinate.
+  std::uint64_t nonFinitePolygons = 0;
 
   // Palette entries by polygon count, most used first (ties by palette
   // order); empty when the mesh has no styles.

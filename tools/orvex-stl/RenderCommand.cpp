@@ -1,5 +1,6 @@
 #include "tools/orvex-stl/RenderCommand.h"
 
+#include "tools/host/PolygonShapes.h"
 #include "tools/orvex-stl/AtomicOutputFile.h"
 #include "tools/orvex-stl/ColorHints.h"
 #include "tools/orvex-stl/HumanUnits.h"
@@ -13,7 +14,9 @@
 #include "tools/orvex-stl/RenderView.h"
 #include "tools/orvex-stl/TerminalText.h"
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace OrvexTool {
@@ -40,12 +43,20 @@ int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) 
     return refuse("the mesh has no polygon");
   MeshStatistics bounds;
   ComputeFiniteBounds(mesh, bounds);
-  if (!bounds.hasBounds)
-    return refuse("no vertex of the mesh has finite coordinates, so there is nothing to draw");
-
-  RenderView const view(command.view, bounds.boundsMin, bounds.boundsMax, command.imageSide);
-  MeshPicture const picture = DrawMeshPicture(
-      mesh, view, command.imageSide, PictureThreadCount(mesh.PolygonCount(), command.imageSide));
+  // Without a finite vertex no polygon is finite, and the view has no box.
+  std::optional<MeshPicture> drawn;
+  if (bounds.hasBounds) {
+    RenderView const view(command.view, bounds.boundsMin, bounds.boundsMax, command.imageSide);
+    drawn = DrawMeshPicture(mesh, view, command.imageSide,
+                            PictureThreadCount(mesh.PolygonCount(), command.imageSide));
+  }
+  if (!drawn || drawn->drawnPolygons == 0) {
+    OrvexGeometry::PolygonShapeCounts const shapes = OrvexHost::CountPolygonShapes(mesh);
+    return refuse("nothing to draw: of the mesh's " + Plural(mesh.PolygonCount(), "polygon") +
+                  ", " + std::to_string(shapes.degenerate) + " degenerate and " +
+                  std::to_string(shapes.nonFinite) + " with non-finite corners");
+  }
+  MeshPicture const& picture = *drawn;
   RgbaImage const& image = picture.image;
 
   AtomicOutputFile png(std::move(destination));

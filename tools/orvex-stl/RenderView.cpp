@@ -1,12 +1,15 @@
 #include "tools/orvex-stl/RenderView.h"
 
+#include "tools/geometry/Vec3.h"
+
 #include <cmath>
 
 namespace OrvexTool {
 
 namespace {
 
-using Vec3 = std::array<double, 3>;
+using OrvexGeometry::Dot;
+using OrvexGeometry::Vec3;
 
 struct Basis {
   Vec3 right;
@@ -44,8 +47,6 @@ Basis BasisOf(ViewDirection direction) {
   double const r2 = 1 / std::sqrt(2.0), r3 = 1 / std::sqrt(3.0), r6 = 1 / std::sqrt(6.0);
   return {{r2, r2, 0}, {-r6, r6, 2 * r6}, {r3, -r3, r3}};
 }
-
-double Dot(Vec3 const& a, Vec3 const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Half the extent of the box's outline along one view axis.
 double HalfExtent(Vec3 const& axis, Vec3 const& halfSize) {
