@@ -185,6 +185,26 @@ MeshData Torus(std::uint32_t n, std::uint32_t m, std::mt19937& random) {
   return MeshOf(std::move(vertices), polygons, std::move(palette));
 }
 
+#ifndef NDEBUG
+// The tally's protocol, asserted in the test builds: the uses placed are the
+// uses counted, or a word would be written past its partition or read
+// unwritten.
+TEST(EdgeSharingTallyDeathTest, PlacingOtherUsesThanCountedFails) {
+  auto tally = [](std::vector<std::pair<std::uint32_t, std::uint32_t>> const& placed) {
+    OrvexTool::EdgeSharingTally edges(4);
+    edges.Count(0, 1);
+    edges.Count(1, 2);
+    edges.BeginPlacing();
+    for (auto const& [a, b] : placed)
+      edges.Place(a, b);
+    edges.Finish();
+  };
+  EXPECT_DEATH(tally({{0, 1}, {1, 2}, {1, 0}}), "more uses placed than counted");
+  EXPECT_DEATH(tally({{0, 1}}), "fewer uses placed than counted");
+  EXPECT_DEATH(tally({{0, 1}, {2, 3}}), "more uses placed than counted");
+}
+#endif
+
 TEST(MeshStatisticsTest, GeneratedMeshesGiveWhatThePlainFormGives) {
   std::mt19937 random(18);
   MeshData const torus = Torus(300, 70, random);

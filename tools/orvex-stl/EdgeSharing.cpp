@@ -53,6 +53,8 @@ void EdgeSharingTally::BeginPlacing() {
 }
 
 EdgeSharing EdgeSharingTally::Finish() {
+  for (std::size_t k = 0; k + 1 < cursors_.size(); ++k)
+    assert(cursors_[k] == partitionEnds_[k + 1] && "fewer uses placed than counted");
   EdgeSharing sharing;
   for (std::size_t k = 0; k + 1 < partitionEnds_.size(); ++k) {
     std::uint64_t* const first = entries_.get() + partitionEnds_[k];

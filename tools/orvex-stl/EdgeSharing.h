@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -40,14 +41,24 @@ public:
   explicit EdgeSharingTally(std::uint32_t vertexCount,
                             std::uint32_t partitionLimit = kPartitionLimit);
 
-  void Count(std::uint32_t a, std::uint32_t b) { ++partitionEnds_[Low(a, b) >> shift_]; }
+  void Count(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t const partition = Low(a, b) >> shift_;
+    assert(partition + 1 < partitionEnds_.size() && "a vertex index past vertexCount");
+    ++partitionEnds_[partition];
+  }
   void BeginPlacing();
+  // A use placed that was not counted would write past its partition.
   void Place(std::uint32_t a, std::uint32_t b) {
     std::uint32_t const low = Low(a, b);
     std::uint64_t const high = a < b ? b : a;
-    entries_[cursors_[low >> shift_]++] =
+    std::uint32_t const partition = low >> shift_;
+    assert(partition + 1 < cursors_.size() &&
+           "a use placed before BeginPlacing or past vertexCount");
+    assert(cursors_[partition] < partitionEnds_[partition + 1] && "more uses placed than counted");
+    entries_[cursors_[partition]++] =
         std::uint64_t{low & lowMask_} << 33 | high << 1 | (a < b ? 0u : 1u);
   }
+  // Every counted use must have been placed: Finish reads every word.
   EdgeSharing Finish();
 
 private:
