@@ -2,6 +2,7 @@
 // the public API. A row pins how many polygons the host sees, or that the
 // part has no mesh.
 
+#include "tests/support/DetectionCases.h"
 #include "tests/support/HostTree.h"
 #include "tests/support/StlBytes.h"
 #include "tests/support/TempFile.h"
@@ -35,44 +36,8 @@ std::string Ascii3(std::string const& name = "test", std::string const& lineEnd 
   return AsciiStl(ThreeFacets(), name, lineEnd);
 }
 
-bool HasBinarySize(std::string const& bytes) {
-  return bytes.size() > 84 && (bytes.size() - 84) % 50 == 0;
-}
-
-// Trailing blanks after the last line change nothing for the ASCII parser
-// and let a row choose whether the size alone would make the file binary.
-std::string WithBinarySize(std::string bytes) {
-  while (!HasBinarySize(bytes))
-    bytes += ' ';
-  return bytes;
-}
-
-std::string WithoutBinarySize(std::string bytes) {
-  if (HasBinarySize(bytes))
-    bytes += ' ';
-  return bytes;
-}
-
-// A valid ASCII file whose first facet ends after byte 1000: blank lines
-// come between the solid line and the facets.
-std::string AsciiFirstFacetLate() {
-  std::string text = Ascii3("x");
-  std::string::size_type firstLineEnd = text.find('\n') + 1;
-  std::string padding;
-  for (int line = 0; line < 20; ++line)
-    padding += std::string(50, ' ') + "\n";
-  return text.insert(firstLineEnd, padding);
-}
-
-// Three facets whose bytes, like the "solid" header, stay below 0x80, so no
-// byte marks the file as binary text-wise.
-std::string BinaryWithSolidHeaderAndLowBytes() {
-  std::vector<TestFacet> facets = {
-      MakeFacet({0, 0, 2}, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, 0x0101),
-      MakeFacet({0, 0, 2}, {32, 0, 0}, {32, 32, 0}, {0, 32, 0}, 0x2020),
-      MakeFacet({2, 0, 0}, {2, 0, 0}, {2, 2, 0}, {2, 2, 2}, 0x7f7f)};
-  return BinaryStl(facets, "solid trap\nendsolid trap\n");
-}
+using DetectionBytes::WithBinarySize;
+using DetectionBytes::WithoutBinarySize;
 
 struct HostileCase {
   const char* name;
@@ -104,25 +69,16 @@ TEST_P(HostileFile, GivesThePinnedTree) {
   EXPECT_EQ(view.polygonCount, expected);
 }
 
-const HostileCase kDetectionTraps[] = {
-    // "solid" in a binary header decides nothing without a facet to follow.
-    {"BinaryWithSolidHeaderAndLowBytes", BinaryWithSolidHeaderAndLowBytes, 3},
-    {"AsciiFirstFacetLateAtBinarySize", [] { return WithBinarySize(AsciiFirstFacetLate()); },
-     kEveryRecord},
-    {"AsciiFirstFacetLateOtherSize", [] { return WithoutBinarySize(AsciiFirstFacetLate()); },
-     kNoMesh},
-    // The size fits a binary file, but a facet follows "solid": ASCII wins.
-    {"AsciiAtBinarySize", [] { return WithBinarySize(Ascii3()); }, 3},
-    {"ByteOrderMarkBeforeSolid", [] { return WithoutBinarySize("\xEF\xBB\xBF" + Ascii3()); },
-     kNoMesh},
-    {"BlankLineBeforeSolid", [] { return WithoutBinarySize("\n" + Ascii3()); }, kNoMesh},
-    {"CrLfBeforeSolid", [] { return WithoutBinarySize("\r\n" + Ascii3()); }, kNoMesh},
-    // Blanks before the first keyword are skipped.
-    {"SpacesAndTabBeforeSolid", [] { return WithoutBinarySize(" \t solid" + Ascii3().substr(5)); },
-     3},
-    {"UpperCaseSolid", [] { return WithoutBinarySize("SOLID" + Ascii3().substr(5)); }, kNoMesh},
-};
-INSTANTIATE_TEST_SUITE_P(DetectionTraps, HostileFile, ::testing::ValuesIn(kDetectionTraps),
+// The detection rows the reader and check run too: bytes that are read are
+// a mesh of their facets, bytes that are not give none.
+std::vector<HostileCase> DetectionTraps() {
+  std::vector<HostileCase> rows;
+  for (DetectionCase const& row : DetectionCases())
+    rows.push_back({row.name.c_str(), [&row] { return row.bytes; },
+                    row.facets == 0 ? kNoMesh : static_cast<int>(row.facets)});
+  return rows;
+}
+INSTANTIATE_TEST_SUITE_P(DetectionTraps, HostileFile, ::testing::ValuesIn(DetectionTraps()),
                          CaseName);
 
 // The stored count is never trusted: three records are three polygons.

@@ -1,3 +1,4 @@
+#include "tests/support/DetectionCases.h"
 #include "tests/support/StlBytes.h"
 #include "tests/support/TempFile.h"
 #include "tests/tools/JsonFields.h"
@@ -337,6 +338,26 @@ TEST_F(CheckTest, JsonCarriesTheCountsAndEveryFinding) {
                             "\"'FACET' instead of 'facet'\"}"),
             std::string::npos)
       << result.out;
+}
+
+// check reads the file as the plug-in does: the detection rows the reader
+// and the producer run, each with the format and the facets read.
+TEST_F(CheckTest, ReadsEachFileInTheFormatThePluginDetects) {
+  for (OrvexTest::DetectionCase const& row : OrvexTest::DetectionCases()) {
+    SCOPED_TRACE(row.name);
+    TempFile stl(row.bytes);
+    ProcessResult const result = RunTool({"check", "--json", stl.Path()});
+    if (row.bytes.empty()) { // refused before anything is read
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(result.out, "");
+      continue;
+    }
+    char const* const format = row.format == OrvexTest::DetectedAs::Ascii    ? "\"ascii\""
+                               : row.format == OrvexTest::DetectedAs::Binary ? "\"binary\""
+                                                                             : "\"unknown\"";
+    EXPECT_EQ(JsonField(result.out, "format"), format) << result.out;
+    EXPECT_EQ(JsonField(result.out, "facetsRead"), std::to_string(row.facets)) << result.out;
+  }
 }
 
 TEST_F(CheckTest, AFileThatCannotBeOpenedFailsWithItsReason) {
