@@ -44,31 +44,28 @@ void WriteUnit(JsonWriter& json, Orvex::IsValueSpecifiedEnum specified, Orvex::U
     json.Null();
 }
 
-void WriteFile(JsonWriter& json, Orvex::IFile const& file) {
+// The keys a file and a part have alike: id, name and the children's ids;
+// the object is left open.
+template <typename Node> void BeginNode(JsonWriter& json, Node const& node) {
   json.BeginObject();
   json.Key("id");
-  WriteText(json, file.Id());
+  WriteText(json, node.Id());
   json.Key("name");
-  WriteText(json, file.Name());
+  WriteText(json, node.Name());
   json.Key("children");
   json.BeginArray(Layout::Inline);
-  for (std::uint64_t i = 0; i < file.ChildCount(); ++i)
-    WriteText(json, file.ChildAt(i).Value());
+  for (std::uint64_t i = 0; i < node.ChildCount(); ++i)
+    WriteText(json, node.ChildAt(i).Value());
   json.EndArray();
+}
+
+void WriteFile(JsonWriter& json, Orvex::IFile const& file) {
+  BeginNode(json, file);
   json.EndObject();
 }
 
 void WritePart(JsonWriter& json, Orvex::IPart const& part) {
-  json.BeginObject();
-  json.Key("id");
-  WriteText(json, part.Id());
-  json.Key("name");
-  WriteText(json, part.Name());
-  json.Key("children");
-  json.BeginArray(Layout::Inline);
-  for (std::uint64_t i = 0; i < part.ChildCount(); ++i)
-    WriteText(json, part.ChildAt(i).Value());
-  json.EndArray();
+  BeginNode(json, part);
   json.Key("styleSet");
   WriteIdSet(json, part.StyleSet());
   json.EndObject();

@@ -121,20 +121,29 @@ void JsonWriter::UInt(std::uint64_t value) {
   out_ << value;
 }
 
-void JsonWriter::Float(float value) {
+namespace {
+
+// The string a non-finite number is written as; null for a finite one.
+const char* NonFiniteName(double value) {
   if (std::isnan(value))
-    return String("NaN");
+    return "NaN";
   if (std::isinf(value))
-    return String(value > 0 ? "Infinity" : "-Infinity");
+    return value > 0 ? "Infinity" : "-Infinity";
+  return nullptr;
+}
+
+} // namespace
+
+void JsonWriter::Float(float value) {
+  if (const char* name = NonFiniteName(value))
+    return String(name);
   BeforeValue();
   out_ << FloatText(value);
 }
 
 void JsonWriter::Double(double value) {
-  if (std::isnan(value))
-    return String("NaN");
-  if (std::isinf(value))
-    return String(value > 0 ? "Infinity" : "-Infinity");
+  if (const char* name = NonFiniteName(value))
+    return String(name);
   BeforeValue();
   out_ << DoubleText(value);
 }
