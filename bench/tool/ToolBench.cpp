@@ -5,7 +5,7 @@
 
 #include "bench/suites/BenchInputs.h"
 
-#include "tools/orvex-stl/MeshData.h"
+#include "tools/host/MeshData.h"
 #include "tools/orvex-stl/MeshStatistics.h"
 #include "tools/orvex-stl/ObjWriter.h"
 #include "tools/orvex-stl/PlyWriter.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using OrvexTool::MeshData;
+using OrvexHost::MeshData;
 
 OrvexTool::ProducerSession& BenchSession() {
   static OrvexTool::ProducerSession session(OrvexBench::BenchBinaryFile(),
@@ -24,12 +24,12 @@ OrvexTool::ProducerSession& BenchSession() {
   return session;
 }
 
-MeshData const& BenchMesh(OrvexTool::NormalsRead normalsRead) {
-  static MeshData const without = OrvexTool::ReadMeshData(
-      BenchSession().Producer(), *BenchSession().Mesh(), OrvexTool::NormalsRead::No);
-  static MeshData const with = OrvexTool::ReadMeshData(
-      BenchSession().Producer(), *BenchSession().Mesh(), OrvexTool::NormalsRead::Yes);
-  return normalsRead == OrvexTool::NormalsRead::No ? without : with;
+MeshData const& BenchMesh(OrvexHost::NormalsRead normalsRead) {
+  static MeshData const without = OrvexHost::ReadMeshData(
+      BenchSession().Producer(), *BenchSession().Mesh(), OrvexHost::NormalsRead::No);
+  static MeshData const with = OrvexHost::ReadMeshData(
+      BenchSession().Producer(), *BenchSession().Mesh(), OrvexHost::NormalsRead::Yes);
+  return normalsRead == OrvexHost::NormalsRead::No ? without : with;
 }
 
 // Counts the bytes it is given and keeps none of them.
@@ -64,15 +64,15 @@ void BM_ReadMeshData(benchmark::State& state) {
   }
   for (auto _ : state) {
     MeshData mesh =
-        OrvexTool::ReadMeshData(session.Producer(), *session.Mesh(), OrvexTool::NormalsRead::No);
+        OrvexHost::ReadMeshData(session.Producer(), *session.Mesh(), OrvexHost::NormalsRead::No);
     benchmark::DoNotOptimize(mesh.vertexIndices.data());
   }
-  OrvexBench::SetThroughput(state, ArrayBytes(BenchMesh(OrvexTool::NormalsRead::No)),
+  OrvexBench::SetThroughput(state, ArrayBytes(BenchMesh(OrvexHost::NormalsRead::No)),
                             OrvexBench::kBenchFacets);
 }
 
 void BM_MeshStatistics(benchmark::State& state) {
-  MeshData const& mesh = BenchMesh(OrvexTool::NormalsRead::No);
+  MeshData const& mesh = BenchMesh(OrvexHost::NormalsRead::No);
   for (auto _ : state) {
     OrvexTool::MeshStatistics const stats = OrvexTool::ComputeMeshStatistics(mesh);
     if (!stats.closed) {
@@ -97,13 +97,13 @@ void RunWriter(benchmark::State& state, MeshData const& mesh, Write write) {
 }
 
 void BM_WritePly(benchmark::State& state) {
-  RunWriter(state, BenchMesh(OrvexTool::NormalsRead::No),
+  RunWriter(state, BenchMesh(OrvexHost::NormalsRead::No),
             [](MeshData const& mesh, std::ostream& out) { OrvexTool::WritePly(mesh, out); });
 }
 
 void BM_WriteObj(benchmark::State& state) {
   RunWriter(
-      state, BenchMesh(OrvexTool::NormalsRead::Yes),
+      state, BenchMesh(OrvexHost::NormalsRead::Yes),
       [](MeshData const& mesh, std::ostream& out) { OrvexTool::WriteObj(mesh, "bench.mtl", out); });
 }
 

@@ -12,10 +12,10 @@
 namespace OrvexToolTest {
 namespace {
 
+using OrvexHost::MeshData;
 using OrvexTool::GltfContainer;
 using OrvexTool::GltfScene;
 using OrvexTool::GltfSummary;
-using OrvexTool::MeshData;
 using OrvexTool::WriteGltf;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();

@@ -8,8 +8,8 @@
 namespace OrvexToolTest {
 namespace {
 
+using OrvexHost::MeshData;
 using OrvexTool::DrawMeshPicture;
-using OrvexTool::MeshData;
 using OrvexTool::MeshPicture;
 using OrvexTool::RenderView;
 using OrvexTool::ViewDirection;

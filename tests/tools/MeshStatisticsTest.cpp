@@ -1,7 +1,7 @@
 #include "tools/orvex-stl/MeshStatistics.h"
 #include "tests/support/CorpusManifest.h"
 #include "tests/tools/ReferenceMeshStatistics.h"
-#include "tools/orvex-stl/MeshData.h"
+#include "tools/host/MeshData.h"
 #include "tools/orvex-stl/ProducerSession.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 namespace OrvexToolTest {
 namespace {
 
+using OrvexHost::MeshData;
 using OrvexTool::ComputeMeshStatistics;
-using OrvexTool::MeshData;
 using OrvexTool::MeshStatistics;
 using Polygons = std::vector<std::vector<std::uint32_t>>;
 
@@ -282,7 +282,7 @@ TEST(MeshStatisticsTest, CorpusFilesGiveWhatThePlainFormGives) {
     if (session.Mesh() == nullptr)
       continue;
     CheckedStatistics(
-        OrvexTool::ReadMeshData(session.Producer(), *session.Mesh(), OrvexTool::NormalsRead::No));
+        OrvexHost::ReadMeshData(session.Producer(), *session.Mesh(), OrvexHost::NormalsRead::No));
   }
 }
 

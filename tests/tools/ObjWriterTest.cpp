@@ -1,6 +1,6 @@
 #include "tools/orvex-stl/ObjWriter.h"
+#include "tools/host/MeshData.h"
 #include "tools/orvex-stl/FloatText.h"
-#include "tools/orvex-stl/MeshData.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 namespace OrvexToolTest {
 namespace {
 
+using OrvexHost::MeshData;
 using OrvexTool::FloatText;
-using OrvexTool::MeshData;
 
 // The OBJ text in its plainest form, one stream insertion per token.
 std::string PlainObj(MeshData const& mesh, std::string const& mtlFileName) {

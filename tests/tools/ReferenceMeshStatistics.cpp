@@ -9,7 +9,7 @@ namespace OrvexToolTest {
 
 namespace {
 
-using OrvexTool::MeshData;
+using OrvexHost::MeshData;
 using OrvexTool::MeshStatistics;
 using Vec3 = std::array<double, 3>;
 

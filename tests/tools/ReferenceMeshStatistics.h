@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/orvex-stl/MeshData.h"
+#include "tools/host/MeshData.h"
 #include "tools/orvex-stl/MeshStatistics.h"
 
 namespace OrvexToolTest {
@@ -15,6 +15,6 @@ struct ReferenceStatistics {
   // The sum of the volume's terms' magnitudes: the scale of its rounding.
   double volumeMagnitude = 0.0;
 };
-ReferenceStatistics ReferenceMeshStatistics(OrvexTool::MeshData const& mesh);
+ReferenceStatistics ReferenceMeshStatistics(OrvexHost::MeshData const& mesh);
 
 } // namespace OrvexToolTest

@@ -2,7 +2,7 @@
 #include "tests/tools/PngFile.h"
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/ToolTest.h"
-#include "tools/orvex-stl/MeshData.h"
+#include "tools/host/MeshData.h"
 #include "tools/orvex-stl/ProducerSession.h"
 
 #include <boost/filesystem.hpp>
@@ -124,8 +124,8 @@ TEST_F(ViewerPageTest, ChromiumDrawsTheFaceColoursWhereRenderPutsThem) {
   std::vector<double> hues;
   {
     OrvexTool::ProducerSession session(input, {});
-    for (OrvexTool::PaletteEntry const& entry :
-         OrvexTool::ReadMeshData(session.Producer(), *session.Mesh()).palette)
+    for (OrvexHost::PaletteEntry const& entry :
+         OrvexHost::ReadMeshData(session.Producer(), *session.Mesh()).palette)
       hues.push_back(
           HueOf(entry.color.Red(), entry.color.Green(), entry.color.Blue()).value_or(-1000));
   }

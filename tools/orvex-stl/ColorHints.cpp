@@ -3,7 +3,8 @@
 namespace OrvexTool {
 
 ColorOutcome ApplyColorSetting(std::string const& path, OrvexHost::ColorSetting setting,
-                               Orvex::STLProducerOptions const& options, MeshData& mesh) {
+                               Orvex::STLProducerOptions const& options,
+                               OrvexHost::MeshData& mesh) {
   ColorOutcome outcome;
   if (setting == OrvexHost::ColorSetting::Off)
     return outcome;
@@ -31,7 +32,7 @@ std::string RgbaText(Orvex::Color const& color) {
          std::to_string(color.Blue()) + "," + std::to_string(color.Alpha());
 }
 
-std::string ColorSummary(MeshData const& mesh) {
+std::string ColorSummary(OrvexHost::MeshData const& mesh) {
   if (mesh.palette.empty())
     return "no colour";
   if (mesh.palette.size() == 1)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/host/ColorWords.h"
-#include "tools/orvex-stl/MeshData.h"
+#include "tools/host/MeshData.h"
 
 #include <orvex_stl/STLProducerOptions.h>
 
@@ -25,13 +25,13 @@ struct ColorOutcome {
 // words that carry no colour (OrvexHost::FindColorlessWords) leave the mesh
 // without colour and give the note; under On they stay and give a hint.
 ColorOutcome ApplyColorSetting(std::string const& path, OrvexHost::ColorSetting setting,
-                               Orvex::STLProducerOptions const& options, MeshData& mesh);
+                               Orvex::STLProducerOptions const& options, OrvexHost::MeshData& mesh);
 
 // A colour as its four channels: "255,0,0,255".
 std::string RgbaText(Orvex::Color const& color);
 
 // What colour the mesh carries, in a few words: "no colour", "one colour
 // 0,0,0,255", "4 colours".
-std::string ColorSummary(MeshData const& mesh);
+std::string ColorSummary(OrvexHost::MeshData const& mesh);
 
 } // namespace OrvexTool

@@ -1,6 +1,7 @@
 #include "tools/orvex-stl/DumpCommand.h"
 
 #include "tools/orvex-stl/JsonWriter.h"
+#include "tools/orvex-stl/NoMeshReport.h"
 
 #include <orvex/Color.h>
 #include <orvex/IdSetSet.h>
@@ -209,6 +210,12 @@ void WriteDump(ProducerSession const& session, std::ostream& out) {
     WriteStyle(json, *style);
   json.EndArray();
   json.EndObject();
+}
+
+int RunDump(ToolCommand const& command, std::ostream& out, std::ostream& err) {
+  ProducerSession session(command.inputPath, command.settings, !command.quiet);
+  WriteDump(session, out);
+  return ReportNoMesh(DiagnoseSession(session, command.inputPath), command.inputPath, err);
 }
 
 } // namespace OrvexTool

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/orvex-stl/CommandLine.h"
 #include "tools/orvex-stl/ProducerSession.h"
 
 #include <ostream>
@@ -12,5 +13,9 @@ namespace OrvexTool {
 // come back from the mesh as doubles widened from floats and are written as
 // those floats.
 void WriteDump(ProducerSession const& session, std::ostream& out);
+
+// dump: loads the command's file, writes its tree on out, and tells err why
+// the file gave no mesh; the exit status.
+int RunDump(ToolCommand const& command, std::ostream& out, std::ostream& err);
 
 } // namespace OrvexTool

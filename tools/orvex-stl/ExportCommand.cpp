@@ -1,12 +1,12 @@
 #include "tools/orvex-stl/ExportCommand.h"
 
+#include "tools/host/MeshData.h"
 #include "tools/orvex-stl/AtomicOutputFile.h"
 #include "tools/orvex-stl/ColorHints.h"
 #include "tools/orvex-stl/FloatText.h"
 #include "tools/orvex-stl/GltfWriter.h"
 #include "tools/orvex-stl/HumanUnits.h"
 #include "tools/orvex-stl/LengthUnit.h"
-#include "tools/orvex-stl/MeshData.h"
 #include "tools/orvex-stl/MeshStatistics.h"
 #include "tools/orvex-stl/NoMeshReport.h"
 #include "tools/orvex-stl/ObjWriter.h"
@@ -60,7 +60,8 @@ std::string ToolVersion() {
 }
 
 // The page's line on the model's extent: "20 x 10 x 5 mm".
-std::string DimensionsText(MeshData const& mesh, std::optional<LengthUnitFacts> const& unit) {
+std::string DimensionsText(OrvexHost::MeshData const& mesh,
+                           std::optional<LengthUnitFacts> const& unit) {
   MeshStatistics bounds;
   ComputeFiniteBounds(mesh, bounds);
   if (!bounds.hasBounds)
@@ -75,7 +76,7 @@ std::string DimensionsText(MeshData const& mesh, std::optional<LengthUnitFacts> 
 // Writes a .glb, .gltf or .html.
 GltfSummary WriteGltfBased(OutputFormat format, ToolCommand const& command,
                            OutputDestination destination, ProducerSession const& session,
-                           MeshData const& mesh, std::vector<std::string>& notes) {
+                           OrvexHost::MeshData const& mesh, std::vector<std::string>& notes) {
   Orvex::UnitTypeEnum unit = static_cast<Orvex::UnitTypeEnum>(session.Options().UnitType());
   if (session.Mesh() != nullptr)
     session.Mesh()->LengthUnit(unit);
@@ -121,12 +122,13 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
     WriteErrorLine(err, command.inputPath + ": " + noMesh->reason + "; nothing was written");
     return 1;
   }
-  MeshData mesh =
-      noMesh ? MeshData{}
-             : ReadMeshData(session.Producer(), *session.Mesh(),
-                            format == OutputFormat::Obj ? NormalsRead::Yes : NormalsRead::No,
-                            IsGltfBased(format) ? PolygonsRead::TrianglesOnly
-                                                : PolygonsRead::AnyCorners);
+  OrvexHost::MeshData mesh =
+      noMesh ? OrvexHost::MeshData{}
+             : OrvexHost::ReadMeshData(session.Producer(), *session.Mesh(),
+                                       format == OutputFormat::Obj ? OrvexHost::NormalsRead::Yes
+                                                                   : OrvexHost::NormalsRead::No,
+                                       IsGltfBased(format) ? OrvexHost::PolygonsRead::TrianglesOnly
+                                                           : OrvexHost::PolygonsRead::AnyCorners);
   ColorOutcome const color = noMesh ? ColorOutcome{}
                                     : ApplyColorSetting(command.inputPath, command.settings.color,
                                                         session.Options(), mesh);

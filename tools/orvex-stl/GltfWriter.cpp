@@ -44,7 +44,7 @@ struct Group {
 };
 
 template <typename Index>
-void FillIndices(MeshData const& mesh, std::vector<std::uint32_t> const& keptIndex,
+void FillIndices(OrvexHost::MeshData const& mesh, std::vector<std::uint32_t> const& keptIndex,
                  std::vector<std::uint8_t> const& polygonKept, std::vector<Group>& groups,
                  unsigned char* buffer) {
   std::size_t const polygons = mesh.PolygonCount();
@@ -71,8 +71,8 @@ double LinearFromSrgb(int channel) {
   return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-GltfSummary WriteGltf(MeshData const& mesh, GltfScene const& scene, GltfContainer container,
-                      std::ostream& out) {
+GltfSummary WriteGltf(OrvexHost::MeshData const& mesh, GltfScene const& scene,
+                      GltfContainer container, std::ostream& out) {
   std::size_t const polygons = mesh.PolygonCount();
   for (std::size_t p = 0; p < polygons; ++p)
     if (mesh.Corners(p).size() != 3)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/orvex-stl/MeshData.h"
+#include "tools/host/MeshData.h"
 
 #include <cstddef>
 #include <ostream>
@@ -41,8 +41,8 @@ struct GltfSummary {
 // node and no buffer. Throws std::runtime_error for a polygon of other than
 // three corners, a buffer of 4 GiB or more (in either container), or a stream
 // that fails.
-GltfSummary WriteGltf(MeshData const& mesh, GltfScene const& scene, GltfContainer container,
-                      std::ostream& out);
+GltfSummary WriteGltf(OrvexHost::MeshData const& mesh, GltfScene const& scene,
+                      GltfContainer container, std::ostream& out);
 
 // The 8-bit sRGB channel value in linear light, 0 to 1.
 double LinearFromSrgb(int channel);

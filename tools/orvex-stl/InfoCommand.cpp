@@ -1,10 +1,10 @@
 #include "tools/orvex-stl/InfoCommand.h"
 
+#include "tools/host/MeshData.h"
 #include "tools/orvex-stl/ColorHints.h"
 #include "tools/orvex-stl/FloatText.h"
 #include "tools/orvex-stl/HumanUnits.h"
 #include "tools/orvex-stl/JsonWriter.h"
-#include "tools/orvex-stl/MeshData.h"
 #include "tools/orvex-stl/MeshStatistics.h"
 #include "tools/orvex-stl/NoMeshReport.h"
 #include "tools/orvex-stl/TerminalText.h"
@@ -30,7 +30,7 @@ struct InfoReport {
   ProducerSession const* session = nullptr;
   ToolCommand const* command = nullptr;
   std::optional<OrvexDiagnosis::NoMeshDiagnosis> noMesh;
-  std::optional<MeshData> mesh;
+  std::optional<OrvexHost::MeshData> mesh;
   MeshStatistics stats;
   std::string colorMode = "none";
   std::size_t styleCount = 0;
@@ -48,7 +48,8 @@ InfoReport Gather(ProducerSession& session, ToolCommand const& command,
   report.noMesh = noMesh;
   report.styleCount = session.Styles().size();
   if (session.Mesh() != nullptr) {
-    report.mesh = ReadMeshData(session.Producer(), *session.Mesh(), NormalsRead::No);
+    report.mesh =
+        OrvexHost::ReadMeshData(session.Producer(), *session.Mesh(), OrvexHost::NormalsRead::No);
     ColorOutcome color = ApplyColorSetting(command.inputPath, command.settings.color,
                                            session.Options(), *report.mesh);
     report.colorNote = std::move(color.note);
@@ -273,7 +274,7 @@ std::vector<InfoField> const& Fields() {
          json.BeginArray();
          auto const& usage = r.stats.colorUsage;
          for (std::size_t i = 0; i < usage.size() && i < kMostUsedShown; ++i) {
-           PaletteEntry const& entry = r.mesh->palette[usage[i].paletteIndex];
+           OrvexHost::PaletteEntry const& entry = r.mesh->palette[usage[i].paletteIndex];
            json.BeginObject(Layout::Inline);
            json.Key("id");
            json.String(entry.styleId);

@@ -25,10 +25,10 @@ std::uint8_t Channel(int value) {
   return static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
-std::vector<Rgba8> PaletteColors(MeshData const& mesh) {
+std::vector<Rgba8> PaletteColors(OrvexHost::MeshData const& mesh) {
   std::vector<Rgba8> colors;
   colors.reserve(mesh.palette.size());
-  for (PaletteEntry const& entry : mesh.palette)
+  for (OrvexHost::PaletteEntry const& entry : mesh.palette)
     colors.push_back({Channel(entry.color.Red()), Channel(entry.color.Green()),
                       Channel(entry.color.Blue()), Channel(entry.color.Alpha())});
   return colors;
@@ -39,7 +39,7 @@ std::vector<Rgba8> PaletteColors(MeshData const& mesh) {
 constexpr std::size_t kPrefetchPolygons = 8;
 
 // Draws polygons [firstPolygon, endPolygon).
-DrawCounts DrawPolygons(MeshData const& mesh, std::vector<Rgba8> const& colors,
+DrawCounts DrawPolygons(OrvexHost::MeshData const& mesh, std::vector<Rgba8> const& colors,
                         RenderView const& view, std::size_t firstPolygon, std::size_t endPolygon,
                         Rasterizer& rasterizer) {
   DrawCounts counts;
@@ -88,7 +88,7 @@ unsigned UsableCores() {
 
 } // namespace
 
-MeshPicture DrawMeshPicture(MeshData const& mesh, RenderView const& view, int imageSide,
+MeshPicture DrawMeshPicture(OrvexHost::MeshData const& mesh, RenderView const& view, int imageSide,
                             unsigned threadCount) {
   std::vector<Rgba8> const colors = PaletteColors(mesh);
   std::size_t const polygonCount = mesh.PolygonCount();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/orvex-stl/MeshData.h"
+#include "tools/host/MeshData.h"
 #include "tools/orvex-stl/Rasterizer.h"
 #include "tools/orvex-stl/RenderView.h"
 
@@ -28,7 +28,7 @@ constexpr Rgba8 kNeutralGrey{190, 190, 190, 255};
 // threadCount consecutive runs drawn at once, one rasterizer each, and merged in order, which gives
 // the picture of one rasterizer drawing them all: the result does not depend on threadCount (0
 // counts as 1).
-MeshPicture DrawMeshPicture(MeshData const& mesh, RenderView const& view, int imageSide,
+MeshPicture DrawMeshPicture(OrvexHost::MeshData const& mesh, RenderView const& view, int imageSide,
                             unsigned threadCount);
 
 // The threads worth starting for a mesh and picture of these sizes: one for

@@ -9,7 +9,7 @@ namespace OrvexTool {
 
 namespace {
 
-std::string MaterialName(PaletteEntry const& entry) { return "style_" + entry.styleId; }
+std::string MaterialName(OrvexHost::PaletteEntry const& entry) { return "style_" + entry.styleId; }
 
 std::string ChannelText(int value) { return FloatText(static_cast<float>(value) / 255.0f); }
 
@@ -67,7 +67,7 @@ char* WriteIndex(char* at, std::uint32_t index) {
 
 } // namespace
 
-void WriteObj(MeshData const& mesh, std::string const& mtlFileName, std::ostream& out) {
+void WriteObj(OrvexHost::MeshData const& mesh, std::string const& mtlFileName, std::ostream& out) {
   TextBlock block(out);
   bool const withMaterials = !mesh.palette.empty();
   block.Append(withMaterials ? "# written by orvex-stl\nmtllib " + mtlFileName + '\n'
@@ -105,9 +105,9 @@ void WriteObj(MeshData const& mesh, std::string const& mtlFileName, std::ostream
   block.Flush();
 }
 
-void WriteMtl(MeshData const& mesh, std::ostream& out) {
+void WriteMtl(OrvexHost::MeshData const& mesh, std::ostream& out) {
   out << "# written by orvex-stl\n";
-  for (PaletteEntry const& entry : mesh.palette) {
+  for (OrvexHost::PaletteEntry const& entry : mesh.palette) {
     out << "newmtl " << MaterialName(entry) << '\n'
         << "Kd " << ChannelText(entry.color.Red()) << ' ' << ChannelText(entry.color.Green()) << ' '
         << ChannelText(entry.color.Blue()) << '\n'

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/orvex-stl/MeshData.h"
+#include "tools/host/MeshData.h"
 
 #include <ostream>
 #include <string>
@@ -12,10 +12,10 @@ namespace OrvexTool {
 // shortest text that reads back as the mesh's float. When the mesh has
 // styles, the OBJ names mtlFileName in "mtllib" and switches material with
 // "usemtl" wherever the polygon's style changes; WriteMtl writes that file.
-void WriteObj(MeshData const& mesh, std::string const& mtlFileName, std::ostream& out);
+void WriteObj(OrvexHost::MeshData const& mesh, std::string const& mtlFileName, std::ostream& out);
 
 // One material per style set of the mesh, named after its style id, with
 // "Kd" from the diffuse colour and "d" from its alpha.
-void WriteMtl(MeshData const& mesh, std::ostream& out);
+void WriteMtl(OrvexHost::MeshData const& mesh, std::ostream& out);
 
 } // namespace OrvexTool

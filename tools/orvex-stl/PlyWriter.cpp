@@ -27,7 +27,7 @@ char Channel(int value) { return static_cast<char>(value < 0 ? 0 : value > 255 ?
 
 } // namespace
 
-void WritePly(MeshData const& mesh, std::ostream& out) {
+void WritePly(OrvexHost::MeshData const& mesh, std::ostream& out) {
   if (mesh.vertices.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw std::runtime_error("PLY int indices cannot reach " +
                              std::to_string(mesh.vertices.size()) + " vertices");

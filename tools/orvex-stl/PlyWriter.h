@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/orvex-stl/MeshData.h"
+#include "tools/host/MeshData.h"
 
 #include <ostream>
 
@@ -12,6 +12,6 @@ namespace OrvexTool {
 // red, green, blue, alpha. Normals are not written: PLY faces cannot index
 // them. Throws std::runtime_error for a polygon of more than 255 corners or
 // more vertices than an int index reaches.
-void WritePly(MeshData const& mesh, std::ostream& out);
+void WritePly(OrvexHost::MeshData const& mesh, std::ostream& out);
 
 } // namespace OrvexTool

@@ -1,10 +1,10 @@
 #include "tools/orvex-stl/RenderCommand.h"
 
+#include "tools/host/MeshData.h"
 #include "tools/host/PolygonShapes.h"
 #include "tools/orvex-stl/AtomicOutputFile.h"
 #include "tools/orvex-stl/ColorHints.h"
 #include "tools/orvex-stl/HumanUnits.h"
-#include "tools/orvex-stl/MeshData.h"
 #include "tools/orvex-stl/MeshPicture.h"
 #include "tools/orvex-stl/MeshStatistics.h"
 #include "tools/orvex-stl/NoMeshReport.h"
@@ -36,7 +36,8 @@ int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) 
   if (auto const noMesh = DiagnoseSession(session, command.inputPath))
     return refuse(noMesh->reason);
   // Shading comes from the winding, so the normals are not needed.
-  MeshData mesh = ReadMeshData(session.Producer(), *session.Mesh(), NormalsRead::No);
+  OrvexHost::MeshData mesh =
+      OrvexHost::ReadMeshData(session.Producer(), *session.Mesh(), OrvexHost::NormalsRead::No);
   ColorOutcome const color =
       ApplyColorSetting(command.inputPath, command.settings.color, session.Options(), mesh);
   if (mesh.PolygonCount() == 0)

@@ -6,8 +6,6 @@
 #include "tools/orvex-stl/HumanUnits.h"
 #include "tools/orvex-stl/InfoCommand.h"
 #include "tools/orvex-stl/JsonWriter.h"
-#include "tools/orvex-stl/NoMeshReport.h"
-#include "tools/orvex-stl/ProducerSession.h"
 #include "tools/orvex-stl/RenderCommand.h"
 #include "tools/orvex-stl/TerminalText.h"
 
@@ -24,12 +22,8 @@ namespace {
 // The command on command.inputPath.
 int RunOnFile(OrvexTool::ToolCommand const& command, std::ostream& out, std::ostream& err) {
   switch (command.kind) {
-  case OrvexTool::CommandKind::Dump: {
-    OrvexTool::ProducerSession session(command.inputPath, command.settings, !command.quiet);
-    OrvexTool::WriteDump(session, out);
-    return OrvexTool::ReportNoMesh(OrvexTool::DiagnoseSession(session, command.inputPath),
-                                   command.inputPath, err);
-  }
+  case OrvexTool::CommandKind::Dump:
+    return OrvexTool::RunDump(command, out, err);
   case OrvexTool::CommandKind::Info:
     return OrvexTool::RunInfo(command, out, err);
   case OrvexTool::CommandKind::Export:
