@@ -6,10 +6,10 @@
 #include "bench/suites/BenchInputs.h"
 
 #include "tools/host/MeshData.h"
-#include "tools/orvex-stl/MeshStatistics.h"
-#include "tools/orvex-stl/ObjWriter.h"
-#include "tools/orvex-stl/PlyWriter.h"
-#include "tools/orvex-stl/ProducerSession.h"
+#include "tools/orvex-stl/geometry/MeshStatistics.h"
+#include "tools/orvex-stl/output/ObjWriter.h"
+#include "tools/orvex-stl/output/PlyWriter.h"
+#include "tools/orvex-stl/session/ProducerSession.h"
 
 #include <ostream>
 #include <streambuf>

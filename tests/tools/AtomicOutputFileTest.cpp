@@ -1,4 +1,4 @@
-#include "tools/orvex-stl/AtomicOutputFile.h"
+#include "tools/orvex-stl/output/AtomicOutputFile.h"
 
 #include "tests/support/TempFile.h"
 #include "tests/tools/ToolProcess.h"

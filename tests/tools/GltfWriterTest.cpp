@@ -1,5 +1,5 @@
-#include "tools/orvex-stl/GltfWriter.h"
-#include "tools/orvex-stl/MeshPicture.h"
+#include "tools/orvex-stl/output/GltfWriter.h"
+#include "tools/orvex-stl/geometry/MeshPicture.h"
 
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>

@@ -1,4 +1,4 @@
-#include "tools/orvex-stl/HumanUnits.h"
+#include "tools/orvex-stl/text/HumanUnits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/orvex-stl/MeshPicture.h"
+#include "tools/orvex-stl/geometry/MeshPicture.h"
 
 #include <gtest/gtest.h>
 

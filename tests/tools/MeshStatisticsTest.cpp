@@ -1,8 +1,8 @@
-#include "tools/orvex-stl/MeshStatistics.h"
+#include "tools/orvex-stl/geometry/MeshStatistics.h"
 #include "tests/support/CorpusManifest.h"
 #include "tests/tools/ReferenceMeshStatistics.h"
 #include "tools/host/MeshData.h"
-#include "tools/orvex-stl/ProducerSession.h"
+#include "tools/orvex-stl/session/ProducerSession.h"
 
 #include <gtest/gtest.h>
 

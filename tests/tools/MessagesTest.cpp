@@ -6,7 +6,7 @@
 #include "tests/tools/TerminalProcess.h"
 #include "tests/tools/ToolTest.h"
 
-#include "tools/orvex-stl/TerminalText.h"
+#include "tools/orvex-stl/text/TerminalText.h"
 
 #include <fstream>
 

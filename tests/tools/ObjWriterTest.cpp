@@ -1,6 +1,6 @@
-#include "tools/orvex-stl/ObjWriter.h"
+#include "tools/orvex-stl/output/ObjWriter.h"
 #include "tools/host/MeshData.h"
-#include "tools/orvex-stl/FloatText.h"
+#include "tools/orvex-stl/text/FloatText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/orvex-stl/Rasterizer.h"
+#include "tools/orvex-stl/geometry/Rasterizer.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "tools/orvex-stl/Rasterizer.h"
+#include "tools/orvex-stl/geometry/Rasterizer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/host/MeshData.h"
-#include "tools/orvex-stl/MeshStatistics.h"
+#include "tools/orvex-stl/geometry/MeshStatistics.h"
 
 namespace OrvexToolTest {
 

@@ -3,7 +3,7 @@
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/ToolTest.h"
 #include "tools/host/MeshData.h"
-#include "tools/orvex-stl/ProducerSession.h"
+#include "tools/orvex-stl/session/ProducerSession.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
