@@ -1,5 +1,7 @@
 #include "tools/orvex-stl/commands/ColorHints.h"
 
+#include "tools/orvex-stl/text/TerminalText.h"
+
 namespace OrvexTool {
 
 ColorOutcome ApplyColorSetting(std::string const& path, OrvexHost::ColorSetting setting,
@@ -38,6 +40,16 @@ std::string ColorSummary(OrvexHost::MeshData const& mesh) {
   if (mesh.palette.size() == 1)
     return "one colour " + RgbaText(mesh.palette[0].color);
   return std::to_string(mesh.palette.size()) + " colours";
+}
+
+void WriteNotesAndHints(std::vector<std::string> const& fileNotes, ColorOutcome const& color,
+                        std::ostream& out) {
+  for (std::string const& note : fileNotes)
+    out << "note: " << TerminalText(note) << '\n';
+  if (color.note)
+    out << *color.note << '\n';
+  for (std::string const& hint : color.hints)
+    out << "hint: " << hint << '\n';
 }
 
 } // namespace OrvexTool

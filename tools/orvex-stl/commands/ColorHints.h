@@ -6,6 +6,7 @@
 #include <orvex_stl/STLProducerOptions.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct ColorOutcome {
 // without colour and give the note; under On they stay and give a hint.
 ColorOutcome ApplyColorSetting(std::string const& path, OrvexHost::ColorSetting setting,
                                Orvex::STLProducerOptions const& options, OrvexHost::MeshData& mesh);
+
+// The lines that follow the one naming a written file: the file's notes
+// (OutputDestination), then the colour note and hints.
+void WriteNotesAndHints(std::vector<std::string> const& fileNotes, ColorOutcome const& color,
+                        std::ostream& out);
 
 // A colour as its four channels: "255,0,0,255".
 std::string RgbaText(Orvex::Color const& color);

@@ -186,12 +186,7 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
     summary += Plural(mesh.PolygonCount(), "polygon") + ", " + ColorSummary(mesh);
   }
   out << "wrote " << TerminalText(written) << ": " << summary << "\n";
-  for (std::string const& note : notes)
-    out << "note: " << TerminalText(note) << '\n';
-  if (color.note)
-    out << *color.note << '\n';
-  for (std::string const& hint : color.hints)
-    out << "hint: " << hint << '\n';
+  WriteNotesAndHints(notes, color, out);
   return 0;
 }
 

@@ -80,12 +80,7 @@ int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) 
   if (picture.nonFinitePolygons > 0)
     out << ", " << picture.nonFinitePolygons << " with non-finite corners skipped";
   out << '\n';
-  for (std::string const& note : png.Notes())
-    out << "note: " << TerminalText(note) << '\n';
-  if (color.note)
-    out << *color.note << '\n';
-  for (std::string const& hint : color.hints)
-    out << "hint: " << hint << '\n';
+  WriteNotesAndHints(png.Notes(), color, out);
   return 0;
 }
 
