@@ -65,7 +65,7 @@ WindowResult ParseCheckedWindow(const std::uint8_t* bytes, std::size_t size, Win
   FUZZ_CHECK(parser.chunks.size() <= 1);
   std::size_t facetCount = 0;
   if (!parser.chunks.empty()) {
-    std::vector<float> const& floats = *parser.chunks[0];
+    auto const& floats = *parser.chunks[0];
     FUZZ_CHECK(!floats.empty() && floats.size() % 12 == 0);
     for (float value : floats)
       FUZZ_CHECK(!std::isnan(value));

@@ -6,6 +6,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace Orvex::Stl {
@@ -21,6 +23,16 @@ constexpr std::size_t kMaxSpareFloats = 100000;
 // with one delimiter. Reserving for a window's bytes over this never grows
 // the chunk; a shorter facet would only make it grow.
 constexpr std::uint64_t kFewestFacetBytes = 6 + 11 + 3 * 13 + 8 + 9;
+
+// Copies a facet's floats to floats at filled, growing floats if they are
+// full; returns the floats filled after it.
+inline std::size_t PutFacet(FacetFloats& floats, std::size_t filled,
+                            float const (&facet)[kFloatsPerFacet]) {
+  if (floats.size() - filled < kFloatsPerFacet)
+    floats.resize(std::max(2 * floats.size(), filled + kFloatsPerFacet));
+  std::memcpy(floats.data() + filled, facet, sizeof facet);
+  return filled + kFloatsPerFacet;
+}
 
 // Passes over the rest of the line and its line end. A read that reports
 // to a tool does so a release step at a time, so that a line of hundreds of
@@ -73,14 +85,15 @@ template <class Events> void AsciiStlParser::ParseWindow(WindowSpan const& span,
   if constexpr (!Events::kKeepsFacets)
     facetCount = 0;
   float scratch[kFloatsPerFacet] = {};
-  FacetChunk chunk = boost::make_shared<std::vector<float>>();
-  std::vector<float>& floats = *chunk;
+  FacetChunk chunk = boost::make_shared<FacetFloats>();
+  FacetFloats& floats = *chunk;
 
-  // Reserved, not touched: only the pages the facets fill become resident.
+  // Sized, not touched: only the pages the facets fill become resident.
+  // The facets fill [0, filledFloats); the rest is cut off at the end.
   if (Events::kKeepsFacets && span.windowBytes > span.skip)
-    floats.reserve(
-        static_cast<std::size_t>((span.windowBytes - span.skip) / kFewestFacetBytes + 1) *
-        kFloatsPerFacet);
+    floats.resize(static_cast<std::size_t>((span.windowBytes - span.skip) / kFewestFacetBytes + 1) *
+                  kFloatsPerFacet);
+  std::size_t filledFloats = 0;
   ByteCursor c = cursor;
   ConsumedPageRelease release(windowStart, releaseConsumedPages);
   const std::uint8_t* lastAttempt = windowStart;
@@ -226,7 +239,7 @@ template <class Events> void AsciiStlParser::ParseWindow(WindowSpan const& span,
       }
       resumeOffset = static_cast<std::uint64_t>(c.data - windowStart);
       if constexpr (Events::kKeepsFacets)
-        floats.insert(floats.end(), std::begin(scratch), std::end(scratch));
+        filledFloats = PutFacet(floats, filledFloats, scratch);
       else
         ++facetCount;
       events.FacetRead(scratch, c);
@@ -235,10 +248,15 @@ template <class Events> void AsciiStlParser::ParseWindow(WindowSpan const& span,
   }
 
   lastAttemptOffset = static_cast<std::uint64_t>(lastAttempt - windowStart);
+  floats.resize(filledFloats);
   if (floats.empty())
     return;
-  if (floats.capacity() - floats.size() > kMaxSpareFloats)
-    chunk = boost::make_shared<std::vector<float>>(floats.begin(), floats.end());
+  if (floats.capacity() - floats.size() > kMaxSpareFloats) {
+    FacetChunk const shrunk = boost::make_shared<FacetFloats>();
+    shrunk->resize(floats.size());
+    std::memcpy(shrunk->data(), floats.data(), floats.size() * sizeof(float));
+    chunk = shrunk; // floats, the old chunk's, is released here
+  }
   chunks.push_back(chunk);
 }
 

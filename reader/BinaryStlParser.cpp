@@ -43,10 +43,10 @@ void BinaryStlParser::ParseWindow(WindowSpan const& span, std::uint32_t firstFac
   float reported[kFloatsPerFacet];
   float* facet = reported;
   if constexpr (Events::kKeepsFacets) {
-    chunk = boost::make_shared<std::vector<float>>();
+    chunk = boost::make_shared<FacetFloats>();
     chunk->reserve(recordCount * kFloatsPerFacet);
     Platform::PrefaultPages(chunk->data(), chunk->capacity() * sizeof(float));
-    chunk->assign(recordCount * kFloatsPerFacet, 0.0f);
+    chunk->resize(recordCount * kFloatsPerFacet); // left unwritten: the copy fills it
     facet = chunk->data();
   }
   ColorWordChunk words;

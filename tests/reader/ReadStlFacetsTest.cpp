@@ -263,7 +263,8 @@ TEST(ReadStlFacets, AppendsToTheCallersLists) {
     SCOPED_TRACE(row.format);
     TempFile file(row.bytes);
     ReadResult result;
-    auto const earlierFacets = boost::make_shared<std::vector<float>>(earlierFloats);
+    auto const earlierFacets =
+        boost::make_shared<Orvex::Stl::FacetFloats>(earlierFloats.begin(), earlierFloats.end());
     auto const earlierWords = boost::make_shared<Orvex::Stl::KeptColorWords>();
     earlierWords->Add(0, 0x1234);
     result.facets.push_back(earlierFacets);
