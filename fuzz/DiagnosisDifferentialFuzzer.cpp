@@ -14,6 +14,7 @@
 // window only, so a facet read again after a window's restart can differ).
 
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzScratchFile.h"
 
 #include "tools/diagnosis/ScanReport.h"
 #include "tools/diagnosis/StlScan.h"
@@ -32,41 +33,6 @@
 namespace {
 
 using namespace OrvexDiagnosis;
-
-// The input as a file the reader maps, removed again at the end.
-class ScratchFile {
-public:
-  ScratchFile(const std::uint8_t* bytes, std::size_t byteCount) {
-    const char* folder = std::getenv("TMPDIR");
-    path_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-            "/orvex-fuzz-diagnosis-XXXXXX.stl";
-    int fd = mkstemps(&path_[0], 4);
-    if (fd < 0) {
-      std::perror("mkstemps");
-      std::abort();
-    }
-    while (byteCount > 0) {
-      ssize_t written = write(fd, bytes, byteCount);
-      if (written <= 0) {
-        std::perror("write");
-        std::abort();
-      }
-      bytes += written;
-      byteCount -= static_cast<std::size_t>(written);
-    }
-    close(fd);
-  }
-  ScratchFile(ScratchFile const&) = delete;
-  ScratchFile& operator=(ScratchFile const&) = delete;
-  ~ScratchFile() { unlink(path_.c_str()); }
-
-  Orvex::UTF16String WidePath() const {
-    return Orvex::UTF16String(std::wstring(path_.begin(), path_.end()));
-  }
-
-private:
-  std::string path_;
-};
 
 std::vector<float> PluginFacets(Orvex::UTF16String const& path, std::uint64_t windowSize,
                                 Orvex::Stl::ReadAs readAs = Orvex::Stl::ReadAs::Detected) {
@@ -107,7 +73,7 @@ bool SameFindings(FindingList const& a, FindingList const& b) {
 }
 
 // One scan through windows of windowSize, checked against the plug-in's read.
-ScanReport CheckedScan(ScratchFile const& file, std::uint64_t windowSize,
+ScanReport CheckedScan(FuzzScratchFile const& file, std::uint64_t windowSize,
                        std::vector<float>& pluginFacets) {
   pluginFacets = PluginFacets(file.WidePath(), windowSize);
   std::vector<float> reported;
@@ -132,7 +98,7 @@ ScanReport CheckedScan(ScratchFile const& file, std::uint64_t windowSize,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2)
     return 0; // the reader opens no empty file
-  ScratchFile const file(data + 1, size - 1);
+  FuzzScratchFile const file(data + 1, size - 1);
   std::vector<float> smallFacets;
   ScanReport const small = CheckedScan(file, 1, smallFacets);
   if ((data[0] & 1) == 0)

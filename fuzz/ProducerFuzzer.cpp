@@ -22,10 +22,12 @@
 // first producer answers the same after the second is destroyed.
 
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzScratchFile.h"
 
 #include "reader/FacetChunk.h"
 #include "reader/FacetColorWord.h"
 #include "reader/ReadStlFacets.h"
+#include "reader/StlFormatFacts.h"
 #include "reader/StlHeaderInfo.h"
 
 #include <orvex/Exception.h>
@@ -61,42 +63,6 @@ template <typename Exception, typename Call> bool Throws(Call call) {
   }
   return false;
 }
-
-// A file in the temporary folder holding the bytes, removed on scope exit.
-class ScratchFile {
-public:
-  ScratchFile(const std::uint8_t* bytes, std::size_t byteCount) : size_(byteCount) {
-    const char* folder = std::getenv("TMPDIR");
-    path_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-            "/orvex-fuzz-XXXXXX.stl";
-    int fd = mkstemps(&path_[0], 4);
-    if (fd < 0) {
-      std::perror("mkstemps");
-      std::abort();
-    }
-    while (byteCount > 0) {
-      ssize_t written = write(fd, bytes, byteCount);
-      if (written <= 0) {
-        std::perror("write");
-        std::abort();
-      }
-      bytes += written;
-      byteCount -= static_cast<std::size_t>(written);
-    }
-    close(fd);
-  }
-  ScratchFile(ScratchFile const&) = delete;
-  ScratchFile& operator=(ScratchFile const&) = delete;
-  ~ScratchFile() { unlink(path_.c_str()); }
-
-  std::size_t Size() const { return size_; }
-
-  UTF16String WidePath() const { return UTF16String(std::wstring(path_.begin(), path_.end())); }
-
-private:
-  std::string path_;
-  std::size_t size_;
-};
 
 void Put(std::string& out, std::uint64_t value) {
   out.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -170,7 +136,8 @@ struct ReaderView {
   std::vector<std::pair<std::uint32_t, std::uint16_t>> words;
 };
 
-ReaderView ReadAlone(ScratchFile const& file, Options const& options, std::uint64_t windowSize) {
+ReaderView ReadAlone(FuzzScratchFile const& file, Options const& options,
+                     std::uint64_t windowSize) {
   ReaderView view;
   FacetChunkList chunks;
   ColorWordChunkList colorWords;
@@ -186,7 +153,8 @@ ReaderView ReadAlone(ScratchFile const& file, Options const& options, std::uint6
         [&](FacetColorWord const& word) { view.words.emplace_back(word.facetIndex, word.word); });
   FUZZ_CHECK(view.facets.size() == 12 * facetCount);
   if (view.read && view.header.format == StlFormatEnum::Binary)
-    FUZZ_CHECK(84 + 50 * facetCount == file.Size());
+    FUZZ_CHECK(Orvex::Stl::kBinaryHeaderBytes + Orvex::Stl::kBinaryRecordBytes * facetCount ==
+               file.Size());
   return view;
 }
 
@@ -330,7 +298,7 @@ Walk WalkTree(STLProducer& producer, UnitTypeEnum unit, ReaderView const* reader
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Options options = OptionsOf(size > 0 ? data[0] : 0);
-  ScratchFile file(size > 0 ? data + 1 : data, size > 0 ? size - 1 : 0);
+  FuzzScratchFile file(size > 0 ? data + 1 : data, size > 0 ? size - 1 : 0);
 
   STLProducerOptions producerOptions;
   producerOptions.SetWantColor(options.wantColor);
