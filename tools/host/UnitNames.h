@@ -6,15 +6,20 @@
 namespace OrvexHost {
 
 // The length units a host may ask the producer for, by their codes in
-// Orvex::UnitTypeEnum.
+// Orvex::UnitTypeEnum: the one table of their names, symbols and sizes.
 struct UnitName {
   std::int32_t code;
-  const char* name; // "millimetre"
+  const char* name;   // "millimetre"
+  const char* symbol; // "mm"; empty for the unknown unit
+  double metres;      // one unit in metres: millimetre 0.001; 0 for the unknown unit
 };
 
 // Every named unit, in code order.
 UnitName const* UnitNamesBegin();
 UnitName const* UnitNamesEnd();
+
+// The unit's row, or null for a code that names no unit.
+UnitName const* FindUnit(std::int32_t code);
 
 // The unit's name, or null for a code that names no unit.
 const char* UnitNameOf(std::int32_t code);

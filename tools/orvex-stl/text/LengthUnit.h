@@ -11,8 +11,8 @@ struct LengthUnitFacts {
   const char* symbol; // "mm", "in"
 };
 
-// The facts of a named unit; nothing for an unknown unit or a code outside
-// the table.
+// The size and symbol of a named unit, from the hosts' unit table; nothing
+// for the unknown unit or a code outside the table.
 std::optional<LengthUnitFacts> LengthUnitFactsOf(Orvex::UnitTypeEnum unit);
 
 } // namespace OrvexTool
