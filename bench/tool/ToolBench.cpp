@@ -6,7 +6,7 @@
 #include "bench/suites/BenchInputs.h"
 
 #include "tools/host/MeshData.h"
-#include "tools/orvex-stl/geometry/MeshStatistics.h"
+#include "tools/host/MeshStatistics.h"
 #include "tools/orvex-stl/output/ObjWriter.h"
 #include "tools/orvex-stl/output/PlyWriter.h"
 #include "tools/orvex-stl/session/ProducerSession.h"
@@ -74,7 +74,7 @@ void BM_ReadMeshData(benchmark::State& state) {
 void BM_MeshStatistics(benchmark::State& state) {
   MeshData const& mesh = BenchMesh(OrvexHost::NormalsRead::No);
   for (auto _ : state) {
-    OrvexTool::MeshStatistics const stats = OrvexTool::ComputeMeshStatistics(mesh);
+    OrvexHost::MeshStatistics const stats = OrvexHost::ComputeMeshStatistics(mesh);
     if (!stats.closed) {
       state.SkipWithError("the benchmark torus did not come out closed");
       return;

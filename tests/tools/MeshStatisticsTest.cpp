@@ -1,4 +1,4 @@
-#include "tools/orvex-stl/geometry/MeshStatistics.h"
+#include "tools/host/MeshStatistics.h"
 #include "tests/support/CorpusManifest.h"
 #include "tests/tools/ReferenceMeshStatistics.h"
 #include "tools/host/MeshData.h"
@@ -15,9 +15,9 @@
 namespace OrvexToolTest {
 namespace {
 
+using OrvexHost::ComputeMeshStatistics;
 using OrvexHost::MeshData;
-using OrvexTool::ComputeMeshStatistics;
-using OrvexTool::MeshStatistics;
+using OrvexHost::MeshStatistics;
 using Polygons = std::vector<std::vector<std::uint32_t>>;
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -191,7 +191,7 @@ MeshData Torus(std::uint32_t n, std::uint32_t m, std::mt19937& random) {
 // unwritten.
 TEST(EdgeSharingTallyDeathTest, PlacingOtherUsesThanCountedFails) {
   auto tally = [](std::vector<std::pair<std::uint32_t, std::uint32_t>> const& placed) {
-    OrvexTool::EdgeSharingTally edges(4);
+    OrvexHost::EdgeSharingTally edges(4);
     edges.Count(0, 1);
     edges.Count(1, 2);
     edges.BeginPlacing();

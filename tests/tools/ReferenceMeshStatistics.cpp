@@ -10,7 +10,7 @@ namespace OrvexToolTest {
 namespace {
 
 using OrvexHost::MeshData;
-using OrvexTool::MeshStatistics;
+using OrvexHost::MeshStatistics;
 using Vec3 = std::array<double, 3>;
 
 Vec3 Sub(Vec3 const& a, Vec3 const& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }

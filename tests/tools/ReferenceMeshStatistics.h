@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/host/MeshData.h"
-#include "tools/orvex-stl/geometry/MeshStatistics.h"
+#include "tools/host/MeshStatistics.h"
 
 namespace OrvexToolTest {
 
@@ -11,7 +11,7 @@ namespace OrvexToolTest {
 // the counts and the colours exactly, the edges from a sorted list of
 // (unordered pair, direction), read run by run.
 struct ReferenceStatistics {
-  OrvexTool::MeshStatistics stats;
+  OrvexHost::MeshStatistics stats;
   // The sum of the volume's terms' magnitudes: the scale of its rounding.
   double volumeMagnitude = 0.0;
 };

@@ -1,9 +1,9 @@
 #include "tools/orvex-stl/commands/ExportCommand.h"
 
 #include "tools/host/MeshData.h"
+#include "tools/host/MeshStatistics.h"
 #include "tools/orvex-stl/commands/ColorHints.h"
 #include "tools/orvex-stl/commands/NoMeshReport.h"
-#include "tools/orvex-stl/geometry/MeshStatistics.h"
 #include "tools/orvex-stl/output/AtomicOutputFile.h"
 #include "tools/orvex-stl/output/GltfWriter.h"
 #include "tools/orvex-stl/output/ObjWriter.h"
@@ -62,7 +62,7 @@ std::string ToolVersion() {
 // The page's line on the model's extent: "20 x 10 x 5 mm".
 std::string DimensionsText(OrvexHost::MeshData const& mesh,
                            std::optional<LengthUnitFacts> const& unit) {
-  MeshStatistics bounds;
+  OrvexHost::MeshStatistics bounds;
   ComputeFiniteBounds(mesh, bounds);
   if (!bounds.hasBounds)
     return {};

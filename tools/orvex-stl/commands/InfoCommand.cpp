@@ -1,9 +1,9 @@
 #include "tools/orvex-stl/commands/InfoCommand.h"
 
 #include "tools/host/MeshData.h"
+#include "tools/host/MeshStatistics.h"
 #include "tools/orvex-stl/commands/ColorHints.h"
 #include "tools/orvex-stl/commands/NoMeshReport.h"
-#include "tools/orvex-stl/geometry/MeshStatistics.h"
 #include "tools/orvex-stl/text/FloatText.h"
 #include "tools/orvex-stl/text/HumanUnits.h"
 #include "tools/orvex-stl/text/JsonWriter.h"
@@ -31,7 +31,7 @@ struct InfoReport {
   ToolCommand const* command = nullptr;
   std::optional<OrvexDiagnosis::NoMeshDiagnosis> noMesh;
   std::optional<OrvexHost::MeshData> mesh;
-  MeshStatistics stats;
+  OrvexHost::MeshStatistics stats;
   std::string colorMode = "none";
   std::size_t styleCount = 0;
   std::optional<std::string> colorNote;
@@ -57,7 +57,7 @@ InfoReport Gather(ProducerSession& session, ToolCommand const& command,
     Orvex::UnitTypeEnum unit = Orvex::UnitUnknown;
     if (session.Mesh()->LengthUnit(unit) == Orvex::ValueSpecified)
       report.unit = unit;
-    report.stats = ComputeMeshStatistics(*report.mesh);
+    report.stats = OrvexHost::ComputeMeshStatistics(*report.mesh);
     auto const& usage = report.stats.colorUsage;
     if (usage.size() == 1)
       report.colorMode = "uniform";
@@ -109,7 +109,7 @@ Lines WithMesh(InfoReport const& report, std::string const& line) {
 }
 
 // Closed, or which rule fails and on how many edges.
-std::string ClosedText(MeshStatistics const& stats) {
+std::string ClosedText(OrvexHost::MeshStatistics const& stats) {
   std::string const overShared =
       stats.overSharedEdges == 0
           ? ""
@@ -303,7 +303,7 @@ std::vector<InfoField> const& Fields() {
        [](InfoReport const& r) {
          if (!r.mesh)
            return Lines{};
-         MeshStatistics const& stats = r.stats;
+         OrvexHost::MeshStatistics const& stats = r.stats;
          if (!stats.hasBounds)
            return Lines{"none: no vertex has three finite coordinates"};
          std::string size;

@@ -1,11 +1,11 @@
 #include "tools/orvex-stl/commands/RenderCommand.h"
 
 #include "tools/host/MeshData.h"
+#include "tools/host/MeshStatistics.h"
 #include "tools/host/PolygonShapes.h"
 #include "tools/orvex-stl/commands/ColorHints.h"
 #include "tools/orvex-stl/commands/NoMeshReport.h"
 #include "tools/orvex-stl/geometry/MeshPicture.h"
-#include "tools/orvex-stl/geometry/MeshStatistics.h"
 #include "tools/orvex-stl/geometry/RenderView.h"
 #include "tools/orvex-stl/output/AtomicOutputFile.h"
 #include "tools/orvex-stl/output/OutputPath.h"
@@ -42,7 +42,7 @@ int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) 
       ApplyColorSetting(command.inputPath, command.settings.color, session.Options(), mesh);
   if (mesh.PolygonCount() == 0)
     return refuse("the mesh has no polygon");
-  MeshStatistics bounds;
+  OrvexHost::MeshStatistics bounds;
   ComputeFiniteBounds(mesh, bounds);
   // Without a finite vertex no polygon is finite, and the view has no box.
   std::optional<MeshPicture> drawn;

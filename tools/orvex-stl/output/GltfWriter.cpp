@@ -1,9 +1,9 @@
 #include "tools/orvex-stl/output/GltfWriter.h"
 
 #include "tools/geometry/Vec3.h"
+#include "tools/host/MeshStatistics.h"
 #include "tools/host/PolygonShapes.h"
 #include "tools/orvex-stl/geometry/MeshPicture.h"
-#include "tools/orvex-stl/geometry/MeshStatistics.h"
 
 #include <tiny_gltf.h>
 
@@ -153,7 +153,7 @@ GltfSummary WriteGltf(OrvexHost::MeshData const& mesh, GltfScene const& scene,
       FillIndices<std::uint32_t>(mesh, keptIndex, polygonKept, groups, bytes);
     model.buffers.push_back(std::move(buffer));
 
-    MeshStatistics bounds;
+    OrvexHost::MeshStatistics bounds;
     ComputeFiniteBounds(mesh, bounds);
     tinygltf::BufferView positionView;
     positionView.buffer = 0;

@@ -1,8 +1,8 @@
-#include "tools/orvex-stl/geometry/EdgeSharing.h"
+#include "tools/host/EdgeSharing.h"
 
 #include <algorithm>
 
-namespace OrvexTool {
+namespace OrvexHost {
 
 namespace {
 
@@ -115,4 +115,4 @@ void EdgeSharingTally::SortPartition(std::uint64_t* first, std::uint64_t* last) 
   }
 }
 
-} // namespace OrvexTool
+} // namespace OrvexHost

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "tools/host/EdgeSharing.h"
 #include "tools/host/MeshData.h"
-#include "tools/orvex-stl/geometry/EdgeSharing.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-namespace OrvexTool {
+namespace OrvexHost {
 
 // How many polygons use one palette entry.
 struct ColorUsage {
@@ -63,11 +63,11 @@ struct MeshStatistics {
 // it takes a word per corner. partitionLimit goes to the edge tally
 // (EdgeSharingTally); tests lower it.
 MeshStatistics
-ComputeMeshStatistics(OrvexHost::MeshData const& mesh,
+ComputeMeshStatistics(MeshData const& mesh,
                       std::uint32_t partitionLimit = EdgeSharingTally::kPartitionLimit);
 
 // Fills only hasBounds, boundsMin, boundsMax and nonFiniteVertices, as
 // ComputeMeshStatistics does.
-void ComputeFiniteBounds(OrvexHost::MeshData const& mesh, MeshStatistics& stats);
+void ComputeFiniteBounds(MeshData const& mesh, MeshStatistics& stats);
 
-} // namespace OrvexTool
+} // namespace OrvexHost

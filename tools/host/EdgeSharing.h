@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace OrvexTool {
+namespace OrvexHost {
 
 // How the polygons of a mesh share their edges. A use of an edge is a pair
 // of consecutive corners of a polygon (the last corner back to the first)
@@ -77,4 +77,4 @@ private:
   std::vector<std::uint64_t> vertexStarts_;
 };
 
-} // namespace OrvexTool
+} // namespace OrvexHost

@@ -1,13 +1,13 @@
-#include "tools/orvex-stl/geometry/MeshStatistics.h"
+#include "tools/host/MeshStatistics.h"
 
 #include "tools/geometry/Vec3.h"
+#include "tools/host/EdgeSharing.h"
 #include "tools/host/PolygonShapes.h"
-#include "tools/orvex-stl/geometry/EdgeSharing.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace OrvexTool {
+namespace OrvexHost {
 
 namespace {
 
@@ -17,7 +17,7 @@ using OrvexGeometry::Length;
 using OrvexGeometry::Sub;
 using OrvexGeometry::Vec3;
 
-void ComputeBounds(OrvexHost::MeshData const& mesh, MeshStatistics& stats) {
+void ComputeBounds(MeshData const& mesh, MeshStatistics& stats) {
   for (auto const& vertex : mesh.vertices) {
     if (!OrvexGeometry::IsFinite(vertex)) {
       ++stats.nonFiniteVertices;
@@ -55,8 +55,7 @@ constexpr std::size_t kPrefetchPolygons = 16;
 // One pass over the vertices for the box; one over the polygons for area,
 // volume, degenerate polygons, colours and the edge counts; one more over
 // the polygons' vertex indices to place the edge uses.
-MeshStatistics ComputeMeshStatistics(OrvexHost::MeshData const& mesh,
-                                     std::uint32_t partitionLimit) {
+MeshStatistics ComputeMeshStatistics(MeshData const& mesh, std::uint32_t partitionLimit) {
   MeshStatistics stats;
   ComputeBounds(mesh, stats);
 
@@ -137,8 +136,8 @@ MeshStatistics ComputeMeshStatistics(OrvexHost::MeshData const& mesh,
   return stats;
 }
 
-void ComputeFiniteBounds(OrvexHost::MeshData const& mesh, MeshStatistics& stats) {
+void ComputeFiniteBounds(MeshData const& mesh, MeshStatistics& stats) {
   ComputeBounds(mesh, stats);
 }
 
-} // namespace OrvexTool
+} // namespace OrvexHost
