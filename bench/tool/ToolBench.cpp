@@ -7,8 +7,8 @@
 
 #include "tools/host/MeshData.h"
 #include "tools/host/MeshStatistics.h"
-#include "tools/orvex-stl/output/ObjWriter.h"
-#include "tools/orvex-stl/output/PlyWriter.h"
+#include "tools/host/ObjWriter.h"
+#include "tools/host/PlyWriter.h"
 #include "tools/orvex-stl/session/ProducerSession.h"
 
 #include <ostream>
@@ -98,13 +98,13 @@ void RunWriter(benchmark::State& state, MeshData const& mesh, Write write) {
 
 void BM_WritePly(benchmark::State& state) {
   RunWriter(state, BenchMesh(OrvexHost::NormalsRead::No),
-            [](MeshData const& mesh, std::ostream& out) { OrvexTool::WritePly(mesh, out); });
+            [](MeshData const& mesh, std::ostream& out) { OrvexHost::WritePly(mesh, out); });
 }
 
 void BM_WriteObj(benchmark::State& state) {
   RunWriter(
       state, BenchMesh(OrvexHost::NormalsRead::Yes),
-      [](MeshData const& mesh, std::ostream& out) { OrvexTool::WriteObj(mesh, "bench.mtl", out); });
+      [](MeshData const& mesh, std::ostream& out) { OrvexHost::WriteObj(mesh, "bench.mtl", out); });
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "tools/orvex-stl/output/ObjWriter.h"
+#include "tools/host/ObjWriter.h"
+#include "tools/host/FloatText.h"
 #include "tools/host/MeshData.h"
-#include "tools/orvex-stl/text/FloatText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 namespace OrvexToolTest {
 namespace {
 
+using OrvexHost::FloatText;
 using OrvexHost::MeshData;
-using OrvexTool::FloatText;
 
 // The OBJ text in its plainest form, one stream insertion per token.
 std::string PlainObj(MeshData const& mesh, std::string const& mtlFileName) {
@@ -77,13 +77,13 @@ TEST(ObjWriterTest, GivesTheSameTextAsOneInsertionPerToken) {
     add({p, p + 1, p + 2}, p / 7 % 2);
 
   std::ostringstream written;
-  OrvexTool::WriteObj(mesh, "box.mtl", written);
+  OrvexHost::WriteObj(mesh, "box.mtl", written);
   EXPECT_EQ(written.str(), PlainObj(mesh, "box.mtl"));
 
   mesh.palette.clear(); // without styles: no mtllib, no usemtl
   mesh.polygonPalette.clear();
   std::ostringstream plain;
-  OrvexTool::WriteObj(mesh, "box.mtl", plain);
+  OrvexHost::WriteObj(mesh, "box.mtl", plain);
   EXPECT_EQ(plain.str(), PlainObj(mesh, "box.mtl"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <orvex/Color.h>
+#include "tools/host/MeshView.h"
+
 #include <orvex/IPolygonMesh.h>
 #include <orvex/IProducer.h>
 
@@ -11,27 +12,6 @@
 #include <vector>
 
 namespace OrvexHost {
-
-// One style that polygons of the mesh use: the first id of its style set
-// and that style's diffuse colour.
-struct PaletteEntry {
-  std::string styleId;
-  Orvex::Color color;
-};
-
-// The vertex or normal indices of one polygon's corners, in order.
-class CornerSpan {
-public:
-  CornerSpan(std::uint32_t const* first, std::size_t size) : first_(first), size_(size) {}
-  std::uint32_t const* begin() const { return first_; }
-  std::uint32_t const* end() const { return first_ + size_; }
-  std::size_t size() const { return size_; }
-  std::uint32_t operator[](std::size_t corner) const { return first_[corner]; }
-
-private:
-  std::uint32_t const* first_;
-  std::size_t size_;
-};
 
 // The mesh as plain arrays, read once through its queries. Coordinates are
 // the floats the mesh widened to double. The corners of all polygons stand
@@ -58,24 +38,18 @@ struct MeshData {
   void EndPolygon();
 
   std::size_t PolygonCount() const { return polygonCount_; }
-  CornerSpan Corners(std::size_t polygon) const {
-    return {vertexIndices.data() + FirstCorner(polygon), CornerCount(polygon)};
-  }
+  CornerSpan Corners(std::size_t polygon) const { return View().Corners(polygon); }
   // Empty when read without normals.
-  CornerSpan NormalCorners(std::size_t polygon) const {
-    if (normalIndices.empty())
-      return {nullptr, 0};
-    return {normalIndices.data() + FirstCorner(polygon), CornerCount(polygon)};
+  CornerSpan NormalCorners(std::size_t polygon) const { return View().NormalCorners(polygon); }
+
+  // The arrays as a view, valid while the mesh lives and is not changed.
+  MeshView View() const {
+    return {vertices, normals,        normalCount,   vertexIndices, normalIndices,
+            palette,  polygonPalette, polygonCount_, cornerStarts_};
   }
+  operator MeshView() const { return View(); }
 
 private:
-  std::size_t FirstCorner(std::size_t polygon) const {
-    return cornerStarts_.empty() ? 3 * polygon : cornerStarts_[polygon];
-  }
-  std::size_t CornerCount(std::size_t polygon) const {
-    return cornerStarts_.empty() ? 3 : cornerStarts_[polygon + 1] - cornerStarts_[polygon];
-  }
-
   std::size_t polygonCount_ = 0;
   // Where each polygon's corners start, and one past the last corner; left
   // empty while every polygon is a triangle (nearly every STL mesh), whose

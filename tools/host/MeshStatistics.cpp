@@ -17,7 +17,7 @@ using OrvexGeometry::Length;
 using OrvexGeometry::Sub;
 using OrvexGeometry::Vec3;
 
-void ComputeBounds(MeshData const& mesh, MeshStatistics& stats) {
+void ComputeBounds(MeshView const& mesh, MeshStatistics& stats) {
   for (auto const& vertex : mesh.vertices) {
     if (!OrvexGeometry::IsFinite(vertex)) {
       ++stats.nonFiniteVertices;
@@ -55,7 +55,7 @@ constexpr std::size_t kPrefetchPolygons = 16;
 // One pass over the vertices for the box; one over the polygons for area,
 // volume, degenerate polygons, colours and the edge counts; one more over
 // the polygons' vertex indices to place the edge uses.
-MeshStatistics ComputeMeshStatistics(MeshData const& mesh, std::uint32_t partitionLimit) {
+MeshStatistics ComputeMeshStatistics(MeshView const& mesh, std::uint32_t partitionLimit) {
   MeshStatistics stats;
   ComputeBounds(mesh, stats);
 
@@ -136,7 +136,7 @@ MeshStatistics ComputeMeshStatistics(MeshData const& mesh, std::uint32_t partiti
   return stats;
 }
 
-void ComputeFiniteBounds(MeshData const& mesh, MeshStatistics& stats) {
+void ComputeFiniteBounds(MeshView const& mesh, MeshStatistics& stats) {
   ComputeBounds(mesh, stats);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/host/EdgeSharing.h"
-#include "tools/host/MeshData.h"
+#include "tools/host/MeshView.h"
 
 #include <array>
 #include <cstdint>
@@ -63,11 +63,11 @@ struct MeshStatistics {
 // it takes a word per corner. partitionLimit goes to the edge tally
 // (EdgeSharingTally); tests lower it.
 MeshStatistics
-ComputeMeshStatistics(MeshData const& mesh,
+ComputeMeshStatistics(MeshView const& mesh,
                       std::uint32_t partitionLimit = EdgeSharingTally::kPartitionLimit);
 
 // Fills only hasBounds, boundsMin, boundsMax and nonFiniteVertices, as
 // ComputeMeshStatistics does.
-void ComputeFiniteBounds(MeshData const& mesh, MeshStatistics& stats);
+void ComputeFiniteBounds(MeshView const& mesh, MeshStatistics& stats);
 
 } // namespace OrvexHost

@@ -2,7 +2,7 @@
 
 namespace OrvexHost {
 
-OrvexGeometry::PolygonShapeCounts CountPolygonShapes(MeshData const& mesh) {
+OrvexGeometry::PolygonShapeCounts CountPolygonShapes(MeshView const& mesh) {
   OrvexGeometry::PolygonShapeCounts counts;
   for (std::size_t p = 0; p < mesh.PolygonCount(); ++p)
     counts.Add(PolygonShapeOf(mesh, p));

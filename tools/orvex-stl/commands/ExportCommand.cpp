@@ -1,17 +1,17 @@
 #include "tools/orvex-stl/commands/ExportCommand.h"
 
+#include "tools/host/FloatText.h"
 #include "tools/host/MeshData.h"
 #include "tools/host/MeshStatistics.h"
+#include "tools/host/ObjWriter.h"
+#include "tools/host/PlyWriter.h"
 #include "tools/orvex-stl/commands/ColorHints.h"
 #include "tools/orvex-stl/commands/NoMeshReport.h"
 #include "tools/orvex-stl/output/AtomicOutputFile.h"
 #include "tools/orvex-stl/output/GltfWriter.h"
-#include "tools/orvex-stl/output/ObjWriter.h"
 #include "tools/orvex-stl/output/OutputPath.h"
-#include "tools/orvex-stl/output/PlyWriter.h"
 #include "tools/orvex-stl/output/ViewerPageWriter.h"
 #include "tools/orvex-stl/session/ProducerSession.h"
-#include "tools/orvex-stl/text/FloatText.h"
 #include "tools/orvex-stl/text/HumanUnits.h"
 #include "tools/orvex-stl/text/LengthUnit.h"
 #include "tools/orvex-stl/text/TerminalText.h"
@@ -68,8 +68,9 @@ std::string DimensionsText(OrvexHost::MeshData const& mesh,
     return {};
   std::string text;
   for (int axis = 0; axis < 3; ++axis)
-    text += (axis > 0 ? " x " : "") +
-            FloatText(static_cast<float>(bounds.boundsMax[axis] - bounds.boundsMin[axis]));
+    text +=
+        (axis > 0 ? " x " : "") +
+        OrvexHost::FloatText(static_cast<float>(bounds.boundsMax[axis] - bounds.boundsMin[axis]));
   return unit ? text + " " + unit->symbol : text;
 }
 
@@ -140,7 +141,7 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
     gltf = WriteGltfBased(format, command, std::move(destination), session, mesh, notes);
   } else if (format == OutputFormat::Ply) {
     AtomicOutputFile ply(std::move(destination));
-    WritePly(mesh, ply.Stream());
+    OrvexHost::WritePly(mesh, ply.Stream());
     ply.Commit();
     notes = ply.Notes();
   } else {
@@ -151,11 +152,11 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
       RefuseInputAsOutput(command.inputPath, *mtlDestination, "export");
     }
     AtomicOutputFile obj(std::move(destination));
-    WriteObj(mesh, mtlPath.filename().string(), obj.Stream());
+    OrvexHost::WriteObj(mesh, mtlPath.filename().string(), obj.Stream());
     std::optional<AtomicOutputFile> mtl;
     if (mtlDestination) {
       mtl.emplace(std::move(*mtlDestination));
-      WriteMtl(mesh, mtl->Stream());
+      OrvexHost::WriteMtl(mesh, mtl->Stream());
       written += " and " + mtlPath.string();
     }
     obj.Prepare();

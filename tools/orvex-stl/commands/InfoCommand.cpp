@@ -1,10 +1,10 @@
 #include "tools/orvex-stl/commands/InfoCommand.h"
 
+#include "tools/host/FloatText.h"
 #include "tools/host/MeshData.h"
 #include "tools/host/MeshStatistics.h"
 #include "tools/orvex-stl/commands/ColorHints.h"
 #include "tools/orvex-stl/commands/NoMeshReport.h"
-#include "tools/orvex-stl/text/FloatText.h"
 #include "tools/orvex-stl/text/HumanUnits.h"
 #include "tools/orvex-stl/text/JsonWriter.h"
 #include "tools/orvex-stl/text/TerminalText.h"
@@ -75,9 +75,9 @@ std::string Number(double value) {
 }
 
 std::string PointText(std::array<double, 3> const& point) {
-  return "(" + FloatText(static_cast<float>(point[0])) + ", " +
-         FloatText(static_cast<float>(point[1])) + ", " + FloatText(static_cast<float>(point[2])) +
-         ")";
+  return "(" + OrvexHost::FloatText(static_cast<float>(point[0])) + ", " +
+         OrvexHost::FloatText(static_cast<float>(point[1])) + ", " +
+         OrvexHost::FloatText(static_cast<float>(point[2])) + ")";
 }
 
 std::string QuotedId(Orvex::UTF8String const& id) {

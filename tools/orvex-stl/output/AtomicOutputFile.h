@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/orvex-stl/output/DescriptorStreamBuffer.h"
+#include "tools/host/DescriptorStreamBuffer.h"
 #include "tools/orvex-stl/output/OutputDestination.h"
 
 #include <cstddef>
@@ -94,7 +94,7 @@ private:
   std::uint64_t tempDevice_ = 0;
   std::uint64_t tempInode_ = 0;
   int descriptor_;
-  DescriptorStreamBuffer buffer_;
+  OrvexHost::DescriptorStreamBuffer buffer_;
   std::ostream stream_;
   std::vector<std::string> notes_;
   bool prepared_ = false;

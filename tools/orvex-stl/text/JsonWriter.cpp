@@ -1,6 +1,6 @@
 #include "tools/orvex-stl/text/JsonWriter.h"
 
-#include "tools/orvex-stl/text/FloatText.h"
+#include "tools/host/FloatText.h"
 
 #include <orvex/UTF16String.h>
 #include <orvex/UTF8String.h>
@@ -138,14 +138,14 @@ void JsonWriter::Float(float value) {
   if (const char* name = NonFiniteName(value))
     return String(name);
   BeforeValue();
-  out_ << FloatText(value);
+  out_ << OrvexHost::FloatText(value);
 }
 
 void JsonWriter::Double(double value) {
   if (const char* name = NonFiniteName(value))
     return String(name);
   BeforeValue();
-  out_ << DoubleText(value);
+  out_ << OrvexHost::DoubleText(value);
 }
 
 void JsonWriter::Bool(bool value) {

@@ -3,7 +3,7 @@
 #include <streambuf>
 #include <vector>
 
-namespace OrvexTool {
+namespace OrvexHost {
 
 // An output stream buffer over an open file descriptor it does not own.
 // Bytes are gathered in a fixed buffer and handed to write(2), retried after
@@ -33,4 +33,4 @@ private:
   std::vector<char> buffer_;
 };
 
-} // namespace OrvexTool
+} // namespace OrvexHost

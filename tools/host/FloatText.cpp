@@ -1,9 +1,9 @@
-#include "tools/orvex-stl/text/FloatText.h"
+#include "tools/host/FloatText.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace OrvexTool {
+namespace OrvexHost {
 
 namespace {
 
@@ -29,4 +29,4 @@ char* WriteFloatText(char* out, float value) {
 
 std::string DoubleText(double value) { return ShortestText(value); }
 
-} // namespace OrvexTool
+} // namespace OrvexHost

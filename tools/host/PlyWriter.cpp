@@ -1,4 +1,4 @@
-#include "tools/orvex-stl/output/PlyWriter.h"
+#include "tools/host/PlyWriter.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace OrvexTool {
+namespace OrvexHost {
 
 namespace {
 
@@ -27,7 +27,7 @@ char Channel(int value) { return static_cast<char>(value < 0 ? 0 : value > 255 ?
 
 } // namespace
 
-void WritePly(OrvexHost::MeshData const& mesh, std::ostream& out) {
+void WritePly(MeshView const& mesh, std::ostream& out) {
   if (mesh.vertices.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw std::runtime_error("PLY int indices cannot reach " +
                              std::to_string(mesh.vertices.size()) + " vertices");
@@ -67,7 +67,7 @@ void WritePly(OrvexHost::MeshData const& mesh, std::ostream& out) {
     flushIfFull();
   }
   for (std::size_t p = 0; p < mesh.PolygonCount(); ++p) {
-    OrvexHost::CornerSpan const corners = mesh.Corners(p);
+    CornerSpan const corners = mesh.Corners(p);
     std::size_t const count = corners.size();
     if (count > 255)
       throw std::runtime_error("polygon " + std::to_string(p) + " has " + std::to_string(count) +
@@ -87,4 +87,4 @@ void WritePly(OrvexHost::MeshData const& mesh, std::ostream& out) {
   out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }
 
-} // namespace OrvexTool
+} // namespace OrvexHost

@@ -1,15 +1,15 @@
-#include "tools/orvex-stl/output/ObjWriter.h"
+#include "tools/host/ObjWriter.h"
 
-#include "tools/orvex-stl/text/FloatText.h"
+#include "tools/host/FloatText.h"
 
 #include <charconv>
 #include <vector>
 
-namespace OrvexTool {
+namespace OrvexHost {
 
 namespace {
 
-std::string MaterialName(OrvexHost::PaletteEntry const& entry) { return "style_" + entry.styleId; }
+std::string MaterialName(PaletteEntry const& entry) { return "style_" + entry.styleId; }
 
 std::string ChannelText(int value) { return FloatText(static_cast<float>(value) / 255.0f); }
 
@@ -46,8 +46,7 @@ private:
   std::size_t used_ = 0;
 };
 
-void WriteTriples(std::vector<std::array<float, 3>> const& points, const char* tag,
-                  TextBlock& block) {
+void WriteTriples(ConstSpan<std::array<float, 3>> points, const char* tag, TextBlock& block) {
   for (auto const& point : points) {
     char* at = block.Reserve();
     for (const char* t = tag; *t != '\0'; ++t)
@@ -67,7 +66,7 @@ char* WriteIndex(char* at, std::uint32_t index) {
 
 } // namespace
 
-void WriteObj(OrvexHost::MeshData const& mesh, std::string const& mtlFileName, std::ostream& out) {
+void WriteObj(MeshView const& mesh, std::string const& mtlFileName, std::ostream& out) {
   TextBlock block(out);
   bool const withMaterials = !mesh.palette.empty();
   block.Append(withMaterials ? "# written by orvex-stl\nmtllib " + mtlFileName + '\n'
@@ -85,8 +84,8 @@ void WriteObj(OrvexHost::MeshData const& mesh, std::string const& mtlFileName, s
     char* at = block.Reserve();
     *at++ = 'f';
     std::size_t inChunk = 0;
-    OrvexHost::CornerSpan const corners = mesh.Corners(p);
-    OrvexHost::CornerSpan const normals = mesh.NormalCorners(p);
+    CornerSpan const corners = mesh.Corners(p);
+    CornerSpan const normals = mesh.NormalCorners(p);
     for (std::size_t c = 0; c < corners.size(); ++c) {
       if (++inChunk > kCornersPerChunk) { // a polygon longer than one line's room
         block.Commit(at);
@@ -105,9 +104,9 @@ void WriteObj(OrvexHost::MeshData const& mesh, std::string const& mtlFileName, s
   block.Flush();
 }
 
-void WriteMtl(OrvexHost::MeshData const& mesh, std::ostream& out) {
+void WriteMtl(MeshView const& mesh, std::ostream& out) {
   out << "# written by orvex-stl\n";
-  for (OrvexHost::PaletteEntry const& entry : mesh.palette) {
+  for (PaletteEntry const& entry : mesh.palette) {
     out << "newmtl " << MaterialName(entry) << '\n'
         << "Kd " << ChannelText(entry.color.Red()) << ' ' << ChannelText(entry.color.Green()) << ' '
         << ChannelText(entry.color.Blue()) << '\n'
@@ -115,4 +114,4 @@ void WriteMtl(OrvexHost::MeshData const& mesh, std::ostream& out) {
   }
 }
 
-} // namespace OrvexTool
+} // namespace OrvexHost

@@ -1,10 +1,10 @@
-#include "tools/orvex-stl/output/DescriptorStreamBuffer.h"
+#include "tools/host/DescriptorStreamBuffer.h"
 
 #include <cerrno>
 
 #include <unistd.h>
 
-namespace OrvexTool {
+namespace OrvexHost {
 
 namespace {
 
@@ -52,4 +52,4 @@ bool DescriptorStreamBuffer::WriteAll(char const* bytes, std::size_t byteCount) 
   return true;
 }
 
-} // namespace OrvexTool
+} // namespace OrvexHost

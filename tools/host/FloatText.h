@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace OrvexTool {
+namespace OrvexHost {
 
 // The shortest decimal text that reads back as the same float (std::to_chars
 // without precision): 0.1f gives "0.1", 1.0f gives "1", -0.0f gives "-0".
@@ -20,4 +20,4 @@ char* WriteFloatText(char* out, float value);
 // The same for a double: the shortest text that reads back as that double.
 std::string DoubleText(double value);
 
-} // namespace OrvexTool
+} // namespace OrvexHost

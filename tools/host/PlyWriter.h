@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tools/host/MeshData.h"
+#include "tools/host/MeshView.h"
 
 #include <ostream>
 
-namespace OrvexTool {
+namespace OrvexHost {
 
 // Writes the mesh as binary little-endian PLY: one vertex element with
 // float x, y, z; one face element with a uchar-counted list of int vertex
@@ -12,6 +12,6 @@ namespace OrvexTool {
 // red, green, blue, alpha. Normals are not written: PLY faces cannot index
 // them. Throws std::runtime_error for a polygon of more than 255 corners or
 // more vertices than an int index reaches.
-void WritePly(OrvexHost::MeshData const& mesh, std::ostream& out);
+void WritePly(MeshView const& mesh, std::ostream& out);
 
-} // namespace OrvexTool
+} // namespace OrvexHost
