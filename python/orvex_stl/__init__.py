@@ -44,7 +44,7 @@ except ImportError as error:
         f"needs numpy and the Python headers there).") from error
 
 from ._version import __version__  # noqa: E402,F401  (the project's version, from CMake)
-from . import _bridges, _handed_file  # noqa: E402
+from . import _bridges, _handed_file, _mesh_files  # noqa: E402
 
 __all__ = ["load", "Mesh", "Ids", "ColorNote"]
 
@@ -78,12 +78,28 @@ class Mesh:
     name          the path the file was loaded from, as given
     color_note    why colours were left out under color="auto", or None
 
+    Made on first use from those, once, by the host code of orvex-stl info:
+
+    triangles                  (P, 3, 3) float32, each face's corner positions
+    face_normal_vectors        (P, 3) float32, each face's normal from the file
+    area                       the surface area, faces with non-finite corners left out
+    is_closed                  every edge used as often in one direction as in the
+                               other (no hole, consistent orientation)
+    volume                     the signed enclosed volume when closed, else None
+    open_edge_count            edges used by one face only
+    over_shared_edge_count     edges used by more than two faces
+    same_direction_edge_count  edges of two faces that run them the same way
+    unbalanced_edge_count      edges used more often one way than the other
+    degenerate_face_count      faces with finite corners that enclose no area
+    non_finite_face_count      faces with a NaN or infinite corner
+
     The arrays are read-only, made once at load time, and stay valid on their
     own after the Mesh is gone. A Mesh pickles as its arrays.
     """
 
     __slots__ = ("_name", "_color_note", "_ids", "_unit", "_vertices", "_normals", "_faces",
-                 "_face_normals", "_face_colors", "_styles")
+                 "_face_normals", "_face_colors", "_styles", "_triangles",
+                 "_face_normal_vectors", "_measures")
 
     def __init__(self, name, color_note, ids, unit, vertices, normals, faces, face_normals,
                  face_colors, styles):
@@ -97,6 +113,9 @@ class Mesh:
         self._face_normals = face_normals
         self._face_colors = face_colors
         self._styles = styles
+        self._triangles = None
+        self._face_normal_vectors = None
+        self._measures = None
 
     name = property(lambda self: self._name)
     color_note = property(lambda self: self._color_note)
@@ -108,6 +127,44 @@ class Mesh:
     face_normals = property(lambda self: self._face_normals)
     face_colors = property(lambda self: self._face_colors)
     styles = property(lambda self: self._styles)
+
+    @property
+    def triangles(self):
+        if self._triangles is None:
+            self._triangles = _read_only(self._vertices[self._faces])
+        return self._triangles
+
+    @property
+    def face_normal_vectors(self):
+        if self._face_normal_vectors is None:
+            # The file gives one normal per facet: its three corners share it.
+            self._face_normal_vectors = _read_only(self._normals[self._face_normals[:, 0]])
+        return self._face_normal_vectors
+
+    def _measure(self):
+        if self._measures is None:
+            self._measures = _Measures(*_native.measures(self._vertices, self._faces))
+        return self._measures
+
+    area = property(lambda self: self._measure().area)
+    is_closed = property(lambda self: self._measure().closed)
+    volume = property(lambda self: self._measure().volume if self._measure().closed else None)
+    open_edge_count = property(lambda self: self._measure().open_edges)
+    over_shared_edge_count = property(lambda self: self._measure().over_shared_edges)
+    same_direction_edge_count = property(lambda self: self._measure().same_direction_edges)
+    unbalanced_edge_count = property(lambda self: self._measure().unbalanced_edges)
+    degenerate_face_count = property(lambda self: self._measure().degenerate)
+    non_finite_face_count = property(lambda self: self._measure().non_finite)
+
+    def save(self, path):
+        """Write the mesh as orvex-stl export does, chosen by the name's
+        extension (any case): .ply, binary PLY with the face colours; .obj,
+        OBJ with the normals and, when the faces have colours, a .mtl file of
+        the same name beside it. The bytes are those export writes for the
+        file loaded with the same options. An existing file is replaced in
+        place. Raises ValueError for another extension, OSError when a file
+        cannot be written."""
+        _mesh_files.save(self, path)
 
     def to_open3d(self):
         """An open3d.geometry.TriangleMesh with the file's facet normals as
@@ -131,6 +188,23 @@ class Mesh:
         colours = "no colours" if self._face_colors is None else f"{len(self._styles)} styles"
         return (f"<orvex_stl.Mesh {self._name!r}: {len(self._vertices)} vertices, "
                 f"{len(self._normals)} normals, {len(self._faces)} faces, {colours}>")
+
+
+class _Measures(NamedTuple):
+    area: float
+    closed: bool
+    volume: float
+    open_edges: int
+    over_shared_edges: int
+    same_direction_edges: int
+    unbalanced_edges: int
+    degenerate: int
+    non_finite: int
+
+
+def _read_only(array):
+    array.setflags(write=False)
+    return array
 
 
 def _restore_mesh(name, color_note, ids, unit, vertices, normals, faces, face_normals,

@@ -4,6 +4,7 @@
 // turns its result into a Mesh or the exception a Python user expects.
 #include "python/src/InterruptibleLoad.h"
 #include "python/src/MeshArrays.h"
+#include "python/src/MeshOfArrays.h"
 #include "tools/diagnosis/NoMeshDiagnosis.h"
 #include "tools/host/OutOfMemory.h"
 #include "tools/host/TruncatedMappingGuard.h"
@@ -124,4 +125,5 @@ PYBIND11_MODULE(_native, module) {
              "Loads one file; see orvex_stl.load for the public form.");
   module.def("unit_name", &UnitName, py::arg("code"), "The unit's name, or None.");
   module.def("unit_codes", &UnitCodes, "The unit codes, as a list for messages.");
+  OrvexPython::DefineMeshOfArrays(module);
 }
