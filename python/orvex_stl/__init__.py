@@ -80,7 +80,7 @@ class Mesh:
 
     Made on first use from those, once, by the host code of orvex-stl info:
 
-    triangles                  (P, 3, 3) float32, each face's corner positions
+    triangles                  (P, 3, 3) float32, each face's corners: vertices[faces]
     face_normal_vectors        (P, 3) float32, each face's normal from the file
     area                       the surface area, faces with non-finite corners left out
     is_closed                  every edge used as often in one direction as in the
