@@ -44,7 +44,7 @@ except ImportError as error:
         f"needs numpy and the Python headers there).") from error
 
 from ._version import __version__  # noqa: E402,F401  (the project's version, from CMake)
-from . import _bridges, _handed_file, _mesh_files  # noqa: E402
+from . import _bridges, _file_facts, _handed_file, _mesh_files  # noqa: E402
 
 __all__ = ["load", "Mesh", "Ids", "ColorNote"]
 
@@ -93,16 +93,34 @@ class Mesh:
     degenerate_face_count      faces with finite corners that enclose no area
     non_finite_face_count      faces with a NaN or infinite corner
 
+    Read on first use from the bytes that were loaded, which the plug-in's
+    mesh does not keep: the reader's own read of them again, through the
+    diagnosis library behind orvex-stl check (its facets are the faces, in
+    order):
+
+    header           binary files: the 80 header bytes as stored; else None
+    attribute_words  binary files: (P,) uint16, each face's record's last word; else None
+    solid_names      ASCII files: the name on each solid line, in file order
+                     ("" for none; bytes that are not UTF-8 replaced); else None
+
+    A Mesh loaded by name reads its file again, and raises OSError("the file
+    changed since it was loaded: ...") when its size, modification time or
+    identity differ from the load's; one loaded from memory keeps the bytes
+    until then (bytes themselves, a copy of other content). None of these
+    holds a file open.
+
     The arrays are read-only, made once at load time, and stay valid on their
-    own after the Mesh is gone. A Mesh pickles as its arrays.
+    own after the Mesh is gone. A Mesh pickles as its arrays, with the header,
+    words and names once read (else the path to read them from; content from
+    memory is read for them at the pickling).
     """
 
     __slots__ = ("_name", "_color_note", "_ids", "_unit", "_vertices", "_normals", "_faces",
                  "_face_normals", "_face_colors", "_styles", "_triangles",
-                 "_face_normal_vectors", "_measures")
+                 "_face_normal_vectors", "_measures", "_file_facts")
 
     def __init__(self, name, color_note, ids, unit, vertices, normals, faces, face_normals,
-                 face_colors, styles):
+                 face_colors, styles, file_facts=None):
         self._name = name
         self._color_note = color_note
         self._ids = ids
@@ -116,6 +134,7 @@ class Mesh:
         self._triangles = None
         self._face_normal_vectors = None
         self._measures = None
+        self._file_facts = file_facts
 
     name = property(lambda self: self._name)
     color_note = property(lambda self: self._color_note)
@@ -156,6 +175,18 @@ class Mesh:
     degenerate_face_count = property(lambda self: self._measure().degenerate)
     non_finite_face_count = property(lambda self: self._measure().non_finite)
 
+    def _facts(self):
+        if self._file_facts is None:
+            raise ValueError("this Mesh was not loaded from a file, so its header, attribute "
+                             "words and solid names are not known")
+        if not isinstance(self._file_facts, _file_facts.FileFacts):
+            self._file_facts = self._file_facts.read(len(self._faces))
+        return self._file_facts
+
+    header = property(lambda self: self._facts().header)
+    attribute_words = property(lambda self: self._facts().attribute_words)
+    solid_names = property(lambda self: self._facts().solid_names)
+
     def save(self, path):
         """Write the mesh as orvex-stl export does, chosen by the name's
         extension (any case): .ply, binary PLY with the face colours; .obj,
@@ -180,9 +211,15 @@ class Mesh:
         return _bridges.to_meshio(self)
 
     def __reduce__(self):
+        # The file facts go along once read, and a path to read them from
+        # while it is unchanged; content from memory is read now rather than
+        # pickled whole.
+        facts = self._file_facts
+        if isinstance(facts, _file_facts.BytesSource):
+            facts = self._facts()
         return (_restore_mesh, (self._name, self._color_note, tuple(self._ids), self._unit,
                                 self._vertices, self._normals, self._faces, self._face_normals,
-                                self._face_colors, dict(self._styles)))
+                                self._face_colors, dict(self._styles), facts))
 
     def __repr__(self):
         colours = "no colours" if self._face_colors is None else f"{len(self._styles)} styles"
@@ -208,13 +245,14 @@ def _read_only(array):
 
 
 def _restore_mesh(name, color_note, ids, unit, vertices, normals, faces, face_normals,
-                  face_colors, styles):
+                  face_colors, styles, file_facts=None):
     """A pickled Mesh back, its arrays read-only again."""
-    for array in (vertices, normals, faces, face_normals, face_colors):
+    words = file_facts.attribute_words if isinstance(file_facts, _file_facts.FileFacts) else None
+    for array in (vertices, normals, faces, face_normals, face_colors, words):
         if array is not None:
             array.setflags(write=False)
     return Mesh(name, color_note, Ids(*ids), unit, vertices, normals, faces, face_normals,
-                face_colors, _MappingProxyType(dict(styles)))
+                face_colors, _MappingProxyType(dict(styles)), file_facts)
 
 
 def _shown(path):
@@ -341,7 +379,8 @@ def load(source, color="auto", schema=0, unit=14):
     if isinstance(source, (str, _os.PathLike)):
         name = _os.fspath(source)
         path = _utf8_path(source)
-        return _load(path, path, name, options, _handed_file.HandedFile(path, -1, False))
+        return _load(path, path, name, options, _handed_file.HandedFile(path, -1, False),
+                     _file_facts.PathSource.of(path))
     if isinstance(source, _io.TextIOBase):
         raise TypeError("load() takes a binary file object, not a text one: open the file "
                         "with 'rb'")
@@ -350,11 +389,20 @@ def load(source, color="auto", schema=0, unit=14):
         raise TypeError(f"load() takes a file name (str or os.PathLike), the file's content "
                         f"(bytes, bytearray, memoryview) or a binary file object, not "
                         f"{type(source).__name__}")
-    handed = _handed_file.hand_over(source if content is None else content)
-    return _load(handed.path, _source_name(source), None, options, handed)
+    # The bytes are kept for the file facts: bytes as they are, anything that
+    # may change or be read only once as a copy.
+    if content is None:
+        kept = _handed_file.read_all(source)
+        content = memoryview(kept)
+    else:
+        kept = source if type(source) is bytes else content.tobytes()
+    handed = _handed_file.hand_over(content)
+    shown_name = _source_name(source)
+    return _load(handed.path, shown_name, None, options, handed,
+                 _file_facts.BytesSource(kept, shown_name))
 
 
-def _load(path, shown_name, name, options, handed):
+def _load(path, shown_name, name, options, handed, file_facts):
     """The load itself; name is the path as the user gave it, None for content."""
     (ids, unit_code, vertices, normals, faces, face_normals, face_colors, styles, no_mesh,
      color_note) = _native.load(path, *options, descriptor=handed.descriptor,
@@ -367,4 +415,4 @@ def _load(path, shown_name, name, options, handed):
         _warnings.warn(color_note, ColorNote, stacklevel=3)
     return Mesh(name if name is not None else shown_name, color_note, Ids(*ids), unit_code,
                 vertices, normals, faces, face_normals, face_colors,
-                _MappingProxyType(dict(styles)))
+                _MappingProxyType(dict(styles)), file_facts)

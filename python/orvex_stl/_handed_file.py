@@ -64,6 +64,11 @@ def _slices_of_file(stream):
         yield chunk
 
 
+def read_all(stream):
+    """A binary file object's bytes from its position to its end."""
+    return b"".join(bytes(data) for data in _slices_of_file(stream))
+
+
 def _write_all(descriptor, data):
     view = memoryview(data)
     while view:

@@ -2,6 +2,7 @@
 // through the producer, interruptibly and with the interpreter lock released,
 // and hands the arrays to numpy without copying them. orvex_stl/__init__.py
 // turns its result into a Mesh or the exception a Python user expects.
+#include "python/src/FileFacts.h"
 #include "python/src/InterruptibleLoad.h"
 #include "python/src/MeshArrays.h"
 #include "python/src/MeshOfArrays.h"
@@ -126,4 +127,5 @@ PYBIND11_MODULE(_native, module) {
   module.def("unit_name", &UnitName, py::arg("code"), "The unit's name, or None.");
   module.def("unit_codes", &UnitCodes, "The unit codes, as a list for messages.");
   OrvexPython::DefineMeshOfArrays(module);
+  OrvexPython::DefineFileFacts(module);
 }

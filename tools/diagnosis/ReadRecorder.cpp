@@ -74,6 +74,25 @@ std::string Shown(std::string_view token) {
   return "'" + text + (token.size() > 40 ? "...'" : "'");
 }
 
+// The name after the solid keyword at the cursor: the rest of its line
+// (as far as the lenient reading looks), without the blanks around it.
+void AppendSolidName(ByteCursor const& keyword, std::vector<std::string>& names) {
+  ByteCursor rest = keyword;
+  rest.Advance(Text(AsciiKeyword::Solid).size());
+  rest.SkipBlanks();
+  if (rest.data == nullptr) {
+    names.emplace_back();
+    return;
+  }
+  std::uint64_t length = 0;
+  while (length < rest.available && length < kLookedAtBytes && rest.data[length] != '\n' &&
+         rest.data[length] != '\r')
+    ++length;
+  while (length > 0 && (rest.data[length - 1] == ' ' || rest.data[length - 1] == '\t'))
+    --length;
+  names.emplace_back(reinterpret_cast<const char*>(rest.data), static_cast<std::size_t>(length));
+}
+
 bool IsTextByte(std::uint8_t c) {
   return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == '\r' || c == '\n';
 }
@@ -114,6 +133,8 @@ void ReadRecorder::EndPending() {
 void ReadRecorder::CommitPoint(std::uint64_t windowOffset) {
   lastCommitOffset_ = windowOffset;
   findings_.Merge(tail_);
+  solidNames_.insert(solidNames_.end(), solidNamesTail_.begin(), solidNamesTail_.end());
+  solidNamesTail_.clear();
   committedLine_ = line_;
   if (isStateChanged_) {
     committedState_ = state_;
@@ -151,6 +172,7 @@ void ReadRecorder::WindowEnds(std::uint64_t consumedBytes) {
   if (consumedBytes == lastCommitOffset_) {
     // The next window starts at the last commit point and reports the rest again.
     tail_.Clear();
+    solidNamesTail_.clear();
     line_ = committedLine_;
     if (isStateChanged_)
       state_ = committedState_;
@@ -171,6 +193,11 @@ void ReadRecorder::ProbeTaken(ByteCursor const& probe, bool isSolid) {
   probe_.assign(reinterpret_cast<const char*>(probe.data),
                 static_cast<std::size_t>(probe.available));
   isSolidFirst_ = isSolid;
+  if (isSolid && keepFileFacts_) {
+    ByteCursor keyword = probe;
+    keyword.SkipBlanks();
+    AppendSolidName(keyword, solidNames_);
+  }
 }
 
 void ReadRecorder::LineStart(ByteCursor const& at) {
@@ -224,6 +251,8 @@ void ReadRecorder::LineSkipped(ByteCursor const& at) {
       EndPending();
     }
   } else if (IsLike(first, AsciiKeyword::Endsolid) || IsLike(first, AsciiKeyword::Solid)) {
+    if (keepFileFacts_ && Is(first, AsciiKeyword::Solid))
+      AppendSolidName(at, solidNamesTail_);
     s.inDroppedFacet = false;
     s.hasOrphan = false;
     EndPending();
@@ -434,6 +463,8 @@ void ReadRecorder::RecordRead(std::uint64_t facetIndex, const float* facet,
   ++facetsRead_;
   CheckFacetGeometry(FacetOf(facet), facetIndex + 1, Out());
   words_.Add(AttributeWordOf(record));
+  if (keepFileFacts_)
+    recordWords_.push_back(AttributeWordOf(record));
   bool isText = true;
   for (std::uint64_t i = 0; i < Orvex::Stl::kBinaryRecordBytes && isText; ++i)
     isText = IsTextByte(record[i]);

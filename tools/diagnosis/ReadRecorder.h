@@ -28,6 +28,12 @@ public:
   // With keepFacets, every facet read is also kept, in file order.
   explicit ReadRecorder(bool keepFacets = false) : keepFacets_(keepFacets) {}
 
+  // Also keeps, from the read that follows, what the plug-in's mesh leaves
+  // out: each binary record's attribute word, in facet order, and the name
+  // on each ASCII line that begins with the solid keyword (the first line's
+  // as far as the detection probe holds it).
+  void KeepFileFacts() { keepFileFacts_ = true; }
+
   // Ends the read: a dropped facet still open is counted.
   void Finish();
 
@@ -40,6 +46,12 @@ public:
   FindingList& Findings() { return findings_; }
   std::vector<float> const& Facets() const { return facets_; }
   AttributeWords const& Words() const { return words_; }
+  // With KeepFileFacts: one word per record read.
+  std::vector<std::uint16_t> const& RecordWords() const { return recordWords_; }
+  // With KeepFileFacts: the names of the solid lines, in file order; empty
+  // for a line with no name. Lines of a file that is not read as ASCII are
+  // listed too.
+  std::vector<std::string> const& SolidNames() const { return solidNames_; }
   // Binary records whose bytes are all printable text or white space.
   std::uint64_t TextLikeRecords() const { return textLikeRecords_; }
 
@@ -131,6 +143,12 @@ private:
   std::vector<float> facets_;
   AttributeWords words_;
   std::uint64_t textLikeRecords_ = 0;
+
+  bool keepFileFacts_ = false;
+  std::vector<std::uint16_t> recordWords_;
+  std::vector<std::string> solidNames_;
+  // Names met since the last commit point, which the next window may report again.
+  std::vector<std::string> solidNamesTail_;
 };
 
 } // namespace OrvexDiagnosis

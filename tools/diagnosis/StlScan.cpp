@@ -282,4 +282,24 @@ StlFormat DetectStlFormat(std::string_view bytes) {
   return header.format == StlFormatEnum::Ascii ? StlFormat::Ascii : StlFormat::Binary;
 }
 
+StlFileFacts ReadStlFileFacts(Orvex::UTF16String const& path) {
+  StlFileFacts facts;
+  ReadRecorder recorder;
+  recorder.KeepFileFacts();
+  RecordedRead const read =
+      Read(path, Orvex::Stl::DefaultWindowSize(), recorder, Orvex::Stl::ReadAs::Detected);
+  facts.isOpened = recorder.IsOpened();
+  if (!read.isRead)
+    return facts;
+  if (read.header.format == StlFormatEnum::Ascii) {
+    facts.format = StlFormat::Ascii;
+    facts.solidNames = recorder.SolidNames();
+  } else if (read.header.format == StlFormatEnum::Binary) {
+    facts.format = StlFormat::Binary;
+    facts.header = read.header.headerText;
+    facts.attributeWords = recorder.RecordWords();
+  }
+  return facts;
+}
+
 } // namespace OrvexDiagnosis

@@ -5,6 +5,7 @@
 #include <orvex/UTF16String.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,24 @@ enum class ScanDepth { Findings, Reason };
 // reader's (the producer's default unless a test asks for small windows).
 ScanReport ScanStl(Orvex::UTF16String const& path, ScanDepth depth = ScanDepth::Findings,
                    std::vector<float>* facets = nullptr, std::uint64_t windowSize = 0);
+
+// What the plug-in's mesh leaves out of a file, as the reader's own read
+// of it (the one the producer makes) meets it; the facets that read gives
+// are the mesh's polygons, in order.
+struct StlFileFacts {
+  // False when the reader could not open or map the file.
+  bool isOpened = false;
+  // Unknown when detection recognises neither format (nothing else is set).
+  StlFormat format = StlFormat::Unknown;
+  // Binary: the 80 header bytes as stored, and each record's attribute word.
+  std::string header;
+  std::vector<std::uint16_t> attributeWords;
+  // ASCII: the name on each line that begins with the solid keyword, in
+  // file order, the first line's included; empty for a line with none.
+  std::vector<std::string> solidNames;
+};
+
+StlFileFacts ReadStlFileFacts(Orvex::UTF16String const& path);
 
 // The format the producer's detection gives a file of these bytes.
 StlFormat DetectStlFormat(std::string_view bytes);
