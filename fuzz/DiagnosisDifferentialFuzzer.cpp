@@ -12,6 +12,9 @@
 // the plug-in's, and for text that detection does not take, those the ASCII
 // rules read from it (a value a facet does not state is carried within a
 // window only, so a facet read again after a window's restart can differ).
+// The file facts a Python Mesh gives beside its faces come from the same
+// read: one attribute word per facet the plug-in reads, and solid names and
+// words that do not depend on where windows end either.
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzScratchFile.h"
@@ -72,9 +75,11 @@ bool SameFindings(FindingList const& a, FindingList const& b) {
   return true;
 }
 
-// One scan through windows of windowSize, checked against the plug-in's read.
+// One scan through windows of windowSize, checked against the plug-in's
+// read, and the file facts of a read through the same windows: one
+// attribute word per facet the plug-in reads.
 ScanReport CheckedScan(FuzzScratchFile const& file, std::uint64_t windowSize,
-                       std::vector<float>& pluginFacets) {
+                       std::vector<float>& pluginFacets, StlFileFacts& facts) {
   pluginFacets = PluginFacets(file.WidePath(), windowSize);
   std::vector<float> reported;
   ScanReport report = ScanStl(file.WidePath(), ScanDepth::Findings, &reported, windowSize);
@@ -90,6 +95,14 @@ ScanReport CheckedScan(FuzzScratchFile const& file, std::uint64_t windowSize,
   for (Finding const& finding : report.findings.Kept())
     FUZZ_CHECK(!finding.detail.empty() &&
                finding.detail.find_first_of("\r\n") == std::string::npos);
+  facts = ReadStlFileFacts(file.WidePath(), windowSize);
+  FUZZ_CHECK(facts.isOpened && facts.format == report.format);
+  if (facts.format == StlFormat::Binary) {
+    FUZZ_CHECK(facts.header.size() == 80 && facts.solidNames.empty());
+    FUZZ_CHECK(facts.attributeWords.size() * 12 == pluginFacets.size());
+  } else {
+    FUZZ_CHECK(facts.header.empty() && facts.attributeWords.empty());
+  }
   return report;
 }
 
@@ -100,11 +113,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0; // the reader opens no empty file
   FuzzScratchFile const file(data + 1, size - 1);
   std::vector<float> smallFacets;
-  ScanReport const small = CheckedScan(file, 1, smallFacets);
+  StlFileFacts smallFacts;
+  ScanReport const small = CheckedScan(file, 1, smallFacets, smallFacts);
   if ((data[0] & 1) == 0)
     return 0;
   std::vector<float> wholeFacets;
-  ScanReport const whole = CheckedScan(file, Orvex::Stl::DefaultWindowSize(), wholeFacets);
+  StlFileFacts wholeFacts;
+  ScanReport const whole =
+      CheckedScan(file, Orvex::Stl::DefaultWindowSize(), wholeFacets, wholeFacts);
   FUZZ_CHECK(small.format == whole.format);
   bool isFoundOnSameFacets = SameBits(smallFacets, wholeFacets);
   if (isFoundOnSameFacets && small.format == StlFormat::Unknown && small.isAsciiText)
@@ -115,6 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (isFoundOnSameFacets && small.findings.Count(Rule::LongerThanWindow) == 0) {
     FUZZ_CHECK(small.facetsInFile == whole.facetsInFile);
     FUZZ_CHECK(SameFindings(small.findings, whole.findings));
+    FUZZ_CHECK(smallFacts.solidNames == wholeFacts.solidNames);
+    FUZZ_CHECK(smallFacts.attributeWords == wholeFacts.attributeWords);
   }
   return 0;
 }

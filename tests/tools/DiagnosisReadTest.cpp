@@ -146,4 +146,51 @@ TEST(DiagnosisRead, AFacetLongerThanAWindowIsPassedOverAndSaidSo) {
   }
 }
 
+// The facts the mesh leaves out come from the same read, however the
+// windows cut it: each solid line's name once, though a window's last lines
+// are read again from the next one, and one attribute word per facet read.
+TEST(DiagnosisRead, FileFactsDoNotDependOnWhereWindowsEnd) {
+  std::uint64_t const g = Orvex::Stl::Platform::AllocationGranularity();
+  std::string const facet = "facet normal 0 0 1\n outer loop\n  vertex 0 0 0\n  vertex 1 0 0\n"
+                            "  vertex 0 1 0\n endloop\nendfacet\n";
+  std::string text;
+  std::vector<std::string> names;
+  for (int s = 0; s < 400; ++s) {
+    names.push_back(s % 7 == 0 ? "" : "part " + std::to_string(s));
+    text += "solid " + names.back() + (s % 3 == 0 ? " \r\n" : "\n");
+    for (int f = 0; f < s % 5 + 1; ++f)
+      text += facet;
+    text += "endsolid " + names.back() + "\n";
+  }
+  OrvexTest::TempFile ascii(text);
+
+  std::string binary(80, 'h');
+  std::uint32_t const count = 3 * static_cast<std::uint32_t>(g) / 50;
+  binary.append(reinterpret_cast<char const*>(&count), 4);
+  std::vector<std::uint16_t> words;
+  for (std::uint32_t r = 0; r < count; ++r) {
+    binary.append(48, '\0');
+    words.push_back(static_cast<std::uint16_t>(r * 7919));
+    binary.append(reinterpret_cast<char const*>(&words.back()), 2);
+  }
+  OrvexTest::TempFile records(binary);
+
+  for (std::uint64_t windowSize : {Orvex::Stl::DefaultWindowSize(), 2 * g}) {
+    SCOPED_TRACE("window " + std::to_string(windowSize));
+    OrvexDiagnosis::StlFileFacts const fromText =
+        OrvexDiagnosis::ReadStlFileFacts(Orvex::UTF16String(ascii.WidePath()), windowSize);
+    EXPECT_EQ(fromText.format, OrvexDiagnosis::StlFormat::Ascii);
+    EXPECT_EQ(fromText.solidNames, names);
+    EXPECT_TRUE(fromText.attributeWords.empty());
+
+    Orvex::UTF16String const path(records.WidePath());
+    OrvexDiagnosis::StlFileFacts const fromRecords =
+        OrvexDiagnosis::ReadStlFileFacts(path, windowSize);
+    EXPECT_EQ(fromRecords.format, OrvexDiagnosis::StlFormat::Binary);
+    EXPECT_EQ(fromRecords.header, std::string(80, 'h'));
+    EXPECT_EQ(fromRecords.attributeWords, words);
+    EXPECT_EQ(PluginFacets(path, windowSize).size(), 12 * words.size());
+  }
+}
+
 } // namespace

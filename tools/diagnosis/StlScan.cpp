@@ -282,12 +282,13 @@ StlFormat DetectStlFormat(std::string_view bytes) {
   return header.format == StlFormatEnum::Ascii ? StlFormat::Ascii : StlFormat::Binary;
 }
 
-StlFileFacts ReadStlFileFacts(Orvex::UTF16String const& path) {
+StlFileFacts ReadStlFileFacts(Orvex::UTF16String const& path, std::uint64_t windowSize) {
+  if (windowSize == 0)
+    windowSize = Orvex::Stl::DefaultWindowSize();
   StlFileFacts facts;
   ReadRecorder recorder;
   recorder.KeepFileFacts();
-  RecordedRead const read =
-      Read(path, Orvex::Stl::DefaultWindowSize(), recorder, Orvex::Stl::ReadAs::Detected);
+  RecordedRead const read = Read(path, windowSize, recorder, Orvex::Stl::ReadAs::Detected);
   facts.isOpened = recorder.IsOpened();
   if (!read.isRead)
     return facts;

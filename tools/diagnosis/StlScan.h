@@ -44,7 +44,8 @@ struct StlFileFacts {
   std::vector<std::string> solidNames;
 };
 
-StlFileFacts ReadStlFileFacts(Orvex::UTF16String const& path);
+// windowSize as for ScanStl.
+StlFileFacts ReadStlFileFacts(Orvex::UTF16String const& path, std::uint64_t windowSize = 0);
 
 // The format the producer's detection gives a file of these bytes.
 StlFormat DetectStlFormat(std::string_view bytes);
