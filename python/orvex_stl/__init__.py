@@ -192,9 +192,10 @@ class Mesh:
         extension (any case): .ply, binary PLY with the face colours; .obj,
         OBJ with the normals and, when the faces have colours, a .mtl file of
         the same name beside it. The bytes are those export writes for the
-        file loaded with the same options. An existing file is replaced in
-        place. Raises ValueError for another extension, OSError when a file
-        cannot be written."""
+        file loaded with the same options. Each file takes its name only when
+        complete, so a failed save leaves an existing file as it was. Raises
+        ValueError for another extension, OSError when a file cannot be
+        written."""
         _mesh_files.save(self, path)
 
     def to_open3d(self):

@@ -2,6 +2,8 @@
 reached through the native module), so save() gives the bytes of export."""
 
 import os
+import secrets
+import stat
 
 from . import _native
 
@@ -13,34 +15,98 @@ def _extension(path):
 
 def _raise_if_failed(code, path):
     if code != 0:
-        raise OSError(code, os.strerror(code), os.fsdecode(path))
+        raise OSError(code, os.strerror(code), path)
+
+
+class _ReplacingFile:
+    """A file that takes its name only once it is complete: the bytes go to a
+    new file beside the final one (created exclusively, with the permissions
+    a new file gets under the umask, or the mode of the regular file it
+    replaces), which is synced and renamed over the final name by publish().
+    Until then, or when writing fails, the final name keeps what it had. A
+    name that is a symbolic link is replaced at the link's target; a FIFO or
+    device is written directly."""
+
+    def __init__(self, path):
+        self.final = os.path.realpath(os.fsdecode(path))
+        self.temporary = None
+        try:
+            existing = os.stat(self.final)
+        except FileNotFoundError:
+            existing = None
+        if existing is not None and not stat.S_ISREG(existing.st_mode):
+            self.fd = os.open(self.final, os.O_WRONLY | os.O_CLOEXEC)
+            return
+        folder, name = os.path.split(self.final)
+        while True:
+            temporary = os.path.join(folder, f".{name}.{secrets.token_hex(6)}.tmp")
+            try:
+                self.fd = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW |
+                                  os.O_CLOEXEC, 0o666)
+                break
+            except FileExistsError:
+                continue
+        self.temporary = temporary
+        if existing is not None:
+            os.fchmod(self.fd, stat.S_IMODE(existing.st_mode))
+
+    def finish(self):
+        """Syncs the complete file (before any of a set is published)."""
+        if self.temporary is not None:
+            os.fsync(self.fd)
+
+    def publish(self):
+        os.close(self.fd)
+        self.fd = -1
+        if self.temporary is not None:
+            os.replace(self.temporary, self.final)
+            self.temporary = None
+
+    def discard(self):
+        if self.fd >= 0:
+            os.close(self.fd)
+            self.fd = -1
+        if self.temporary is not None:
+            try:
+                os.unlink(self.temporary)
+            except OSError:
+                pass
+            self.temporary = None
 
 
 def save(mesh, path):
-    path = os.fspath(path)
+    path = os.fsdecode(os.fspath(path))
     extension = _extension(path)
     if extension not in (".ply", ".obj"):
-        raise ValueError(f"cannot save to {os.fsdecode(path)!r}: the file name must end in .ply "
+        raise ValueError(f"cannot save to {path!r}: the file name must end in .ply "
                          f"or .obj (orvex-stl export writes .glb, .gltf and .html too)")
     styles = list(mesh.styles.items())
-    if extension == ".ply":
-        with open(path, "wb") as out:
-            _raise_if_failed(_native.write_ply(out.fileno(), mesh.vertices, mesh.faces, styles,
-                                               mesh.face_colors), path)
-        return
     mtl_path = None
-    if mesh.face_colors is not None:
+    if extension == ".obj" and mesh.face_colors is not None:
         # Beside the OBJ, under its name with .mtl, which the OBJ names.
-        mtl_path = os.path.splitext(path)[0] + (b".mtl" if isinstance(path, bytes) else ".mtl")
-    with open(path, "wb") as out:
-        mtl = open(mtl_path, "wb") if mtl_path is not None else None
-        try:
-            mtl_name = os.fsdecode(os.path.basename(mtl_path)) if mtl is not None else ""
-            obj_error, mtl_error = _native.write_obj(
-                out.fileno(), mesh.vertices, mesh.faces, mesh.normals, mesh.face_normals, styles,
-                mesh.face_colors, mtl_name, mtl.fileno() if mtl is not None else -1)
-        finally:
+        mtl_path = os.path.splitext(path)[0] + ".mtl"
+    files = []
+    try:
+        out = _ReplacingFile(path)
+        files.append(out)
+        if extension == ".ply":
+            _raise_if_failed(_native.write_ply(out.fd, mesh.vertices, mesh.faces, styles,
+                                               mesh.face_colors), path)
+        else:
+            mtl = _ReplacingFile(mtl_path) if mtl_path is not None else None
             if mtl is not None:
-                mtl.close()
-    _raise_if_failed(obj_error, path)
-    _raise_if_failed(mtl_error, mtl_path)
+                files.append(mtl)
+            mtl_name = os.path.basename(mtl_path) if mtl is not None else ""
+            obj_error, mtl_error = _native.write_obj(
+                out.fd, mesh.vertices, mesh.faces, mesh.normals, mesh.face_normals, styles,
+                mesh.face_colors, mtl_name, mtl.fd if mtl is not None else -1)
+            _raise_if_failed(obj_error, path)
+            _raise_if_failed(mtl_error, mtl_path)
+        # Both files of an OBJ are complete before either takes its name.
+        for file in files:
+            file.finish()
+        for file in reversed(files):
+            file.publish()
+    finally:
+        for file in files:
+            file.discard()

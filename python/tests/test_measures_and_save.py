@@ -1,6 +1,7 @@
 """The Mesh's measures are info's, and save() writes export's bytes: both run
 the tool's own host code, so they must agree with the tool on real files."""
 
+import errno
 import json
 import os
 import pathlib
@@ -107,6 +108,33 @@ def test_save_writes_the_bytes_of_export(tool, tmp_path, path, flags, options, e
     assert saved.read_bytes() == exported.read_bytes()
     if (exported.parent / "mesh.mtl").exists():
         assert (saved.parent / "mesh.mtl").read_bytes() == (exported.parent / "mesh.mtl").read_bytes()
+
+
+@pytest.mark.parametrize("extension, failing", [(".ply", "ply"), (".obj", "obj"), (".obj", "mtl")])
+def test_a_failed_save_leaves_the_old_files(examples_dir, tmp_path, monkeypatch, extension,
+                                            failing):
+    mesh = orvex_stl.load(examples_dir / "colored-box.stl")
+    target = tmp_path / f"mesh{extension}"
+    old = {target: b"old mesh", tmp_path / "mesh.mtl": b"old materials"}
+    for name, content in old.items():
+        name.write_bytes(content)
+    from orvex_stl import _mesh_files
+
+    def failing_ply(fd, *arrays):
+        os.write(fd, b"partial")
+        return errno.ENOSPC
+
+    def failing_obj(obj_fd, *arrays_and_mtl):
+        mtl_fd = arrays_and_mtl[-1]
+        os.write(obj_fd, b"partial")
+        os.write(mtl_fd, b"partial")
+        return (errno.ENOSPC, 0) if failing == "obj" else (0, errno.ENOSPC)
+
+    monkeypatch.setattr(_mesh_files._native, "write_ply", failing_ply)
+    monkeypatch.setattr(_mesh_files._native, "write_obj", failing_obj)
+    with pytest.raises(OSError, match="No space left"):
+        mesh.save(target)
+    assert {p: p.read_bytes() for p in tmp_path.iterdir()} == old
 
 
 def test_save_refuses_what_it_cannot_write(examples_dir, tmp_path):
