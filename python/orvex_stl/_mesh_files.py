@@ -8,11 +8,6 @@ import stat
 from . import _native
 
 
-def _extension(path):
-    """The path's extension in ASCII lower case, as export chooses its format."""
-    return os.path.splitext(os.fsdecode(path))[1].lower()
-
-
 def _raise_if_failed(code, path):
     if code != 0:
         raise OSError(code, os.strerror(code), path)
@@ -76,27 +71,28 @@ class _ReplacingFile:
 
 def save(mesh, path):
     path = os.fsdecode(os.fspath(path))
-    extension = _extension(path)
-    if extension not in (".ply", ".obj"):
+    # The format and the OBJ's material file by export's own rule.
+    form, material = _native.export_files(os.fsencode(path))
+    if form not in ("ply", "obj"):
         raise ValueError(f"cannot save to {path!r}: the file name must end in .ply "
                          f"or .obj (orvex-stl export writes .glb, .gltf and .html too)")
     styles = list(mesh.styles.items())
     mtl_path = None
-    if extension == ".obj" and mesh.face_colors is not None:
-        # Beside the OBJ, under its name with .mtl, which the OBJ names.
-        mtl_path = os.path.splitext(path)[0] + ".mtl"
+    if form == "obj" and mesh.face_colors is not None:
+        # The OBJ names it.
+        mtl_path = os.fsdecode(material)
     files = []
     try:
         out = _ReplacingFile(path)
         files.append(out)
-        if extension == ".ply":
+        if form == "ply":
             _raise_if_failed(_native.write_ply(out.fd, mesh.vertices, mesh.faces, styles,
                                                mesh.face_colors), path)
         else:
             mtl = _ReplacingFile(mtl_path) if mtl_path is not None else None
             if mtl is not None:
                 files.append(mtl)
-            mtl_name = os.path.basename(mtl_path) if mtl is not None else ""
+            mtl_name = os.fsencode(os.path.basename(mtl_path)) if mtl is not None else b""
             obj_error, mtl_error = _native.write_obj(
                 out.fd, mesh.vertices, mesh.faces, mesh.normals, mesh.face_normals, styles,
                 mesh.face_colors, mtl_name, mtl.fd if mtl is not None else -1)

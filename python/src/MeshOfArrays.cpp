@@ -1,6 +1,7 @@
 #include "python/src/MeshOfArrays.h"
 
 #include "tools/host/DescriptorStreamBuffer.h"
+#include "tools/host/ExportFiles.h"
 #include "tools/host/MeshStatistics.h"
 #include "tools/host/MeshView.h"
 #include "tools/host/ObjWriter.h"
@@ -179,9 +180,39 @@ py::tuple WriteObjFile(int descriptor, Rows<float> const& vertices,
   return py::make_tuple(objError, mtlError);
 }
 
+// (format, material path) that export chooses for an output name given as
+// the file system's bytes: the format's extension without its dot, or None
+// for a name export refuses; the .mtl beside it, as bytes.
+py::tuple ExportFilesOf(py::bytes const& outputPath) {
+  std::string const path = outputPath;
+  py::object format = py::none();
+  if (auto const chosen = OrvexHost::ExportFormatOf(path)) {
+    switch (*chosen) {
+    case OrvexHost::ExportFormat::Ply:
+      format = py::str("ply");
+      break;
+    case OrvexHost::ExportFormat::Obj:
+      format = py::str("obj");
+      break;
+    case OrvexHost::ExportFormat::Glb:
+      format = py::str("glb");
+      break;
+    case OrvexHost::ExportFormat::Gltf:
+      format = py::str("gltf");
+      break;
+    case OrvexHost::ExportFormat::Html:
+      format = py::str("html");
+      break;
+    }
+  }
+  return py::make_tuple(format, py::bytes(OrvexHost::MaterialPathOf(path)));
+}
+
 } // namespace
 
 void DefineMeshOfArrays(py::module_& module) {
+  module.def("export_files", &ExportFilesOf, py::arg("output_path"),
+             "(format, material path) export chooses for the output name (bytes).");
   module.def("measures", &Measures, py::arg("vertices"), py::arg("faces"),
              "(surface_area, closed, volume, open, over_shared, same_direction, unbalanced "
              "edges, degenerate, non_finite faces) as info computes them.");

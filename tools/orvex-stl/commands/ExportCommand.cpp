@@ -1,5 +1,6 @@
 #include "tools/orvex-stl/commands/ExportCommand.h"
 
+#include "tools/host/ExportFiles.h"
 #include "tools/host/FloatText.h"
 #include "tools/host/MeshData.h"
 #include "tools/host/MeshStatistics.h"
@@ -29,27 +30,18 @@ namespace {
 
 namespace fs = boost::filesystem;
 
-enum class OutputFormat { Ply, Obj, Glb, Gltf, Html };
+using OrvexHost::ExportFormat;
 
-OutputFormat FormatOf(std::string const& outputPath) {
-  std::string const extension = LowerCaseExtension(outputPath);
-  if (extension == ".ply")
-    return OutputFormat::Ply;
-  if (extension == ".obj")
-    return OutputFormat::Obj;
-  if (extension == ".glb")
-    return OutputFormat::Glb;
-  if (extension == ".gltf")
-    return OutputFormat::Gltf;
-  if (extension == ".html")
-    return OutputFormat::Html;
+ExportFormat FormatOf(std::string const& outputPath) {
+  if (auto const format = OrvexHost::ExportFormatOf(outputPath))
+    return *format;
   throw std::runtime_error("cannot export to '" + outputPath +
                            "': the output must end in .ply, .obj, .glb, .gltf or .html");
 }
 
-bool IsGltfBased(OutputFormat format) {
-  return format == OutputFormat::Glb || format == OutputFormat::Gltf ||
-         format == OutputFormat::Html;
+bool IsGltfBased(ExportFormat format) {
+  return format == ExportFormat::Glb || format == ExportFormat::Gltf ||
+         format == ExportFormat::Html;
 }
 
 std::string ToolVersion() {
@@ -75,7 +67,7 @@ std::string DimensionsText(OrvexHost::MeshData const& mesh,
 }
 
 // Writes a .glb, .gltf or .html.
-GltfSummary WriteGltfBased(OutputFormat format, ToolCommand const& command,
+GltfSummary WriteGltfBased(ExportFormat format, ToolCommand const& command,
                            OutputDestination destination, ProducerSession const& session,
                            OrvexHost::MeshData const& mesh, std::vector<std::string>& notes) {
   Orvex::UnitTypeEnum unit = static_cast<Orvex::UnitTypeEnum>(session.Options().UnitType());
@@ -89,7 +81,7 @@ GltfSummary WriteGltfBased(OutputFormat format, ToolCommand const& command,
 
   GltfSummary summary;
   AtomicOutputFile output(std::move(destination));
-  if (format == OutputFormat::Html) {
+  if (format == ExportFormat::Html) {
     std::ostringstream glb;
     summary = WriteGltf(mesh, scene, GltfContainer::Binary, glb);
     ViewerPageFacts facts;
@@ -100,7 +92,7 @@ GltfSummary WriteGltfBased(OutputFormat format, ToolCommand const& command,
     WriteViewerPage(facts, glb.str(), output.Stream());
   } else {
     summary = WriteGltf(
-        mesh, scene, format == OutputFormat::Glb ? GltfContainer::Binary : GltfContainer::Embedded,
+        mesh, scene, format == ExportFormat::Glb ? GltfContainer::Binary : GltfContainer::Embedded,
         output.Stream());
   }
   output.Commit();
@@ -113,8 +105,8 @@ GltfSummary WriteGltfBased(OutputFormat format, ToolCommand const& command,
 int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) {
   OutputDestination destination(command.outputPath, command.force);
   RefuseInputAsOutput(command.inputPath, destination, "export");
-  OutputFormat const format = FormatOf(command.outputPath);
-  if (format == OutputFormat::Html)
+  ExportFormat const format = FormatOf(command.outputPath);
+  if (format == ExportFormat::Html)
     RequireViewerScript();
 
   ProducerSession session(command.inputPath, command.settings, !command.quiet);
@@ -126,7 +118,7 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
   OrvexHost::MeshData mesh =
       noMesh ? OrvexHost::MeshData{}
              : OrvexHost::ReadMeshData(session.Producer(), *session.Mesh(),
-                                       format == OutputFormat::Obj ? OrvexHost::NormalsRead::Yes
+                                       format == ExportFormat::Obj ? OrvexHost::NormalsRead::Yes
                                                                    : OrvexHost::NormalsRead::No,
                                        IsGltfBased(format) ? OrvexHost::PolygonsRead::TrianglesOnly
                                                            : OrvexHost::PolygonsRead::AnyCorners);
@@ -139,14 +131,14 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
   std::optional<GltfSummary> gltf;
   if (IsGltfBased(format)) {
     gltf = WriteGltfBased(format, command, std::move(destination), session, mesh, notes);
-  } else if (format == OutputFormat::Ply) {
+  } else if (format == ExportFormat::Ply) {
     AtomicOutputFile ply(std::move(destination));
     OrvexHost::WritePly(mesh, ply.Stream());
     ply.Commit();
     notes = ply.Notes();
   } else {
     std::optional<OutputDestination> mtlDestination;
-    fs::path const mtlPath = fs::path(command.outputPath).replace_extension(".mtl");
+    fs::path const mtlPath = OrvexHost::MaterialPathOf(command.outputPath);
     if (!mesh.palette.empty()) {
       mtlDestination.emplace(mtlPath.string(), command.force);
       RefuseInputAsOutput(command.inputPath, *mtlDestination, "export");
@@ -182,7 +174,7 @@ int RunExport(ToolCommand const& command, std::ostream& out, std::ostream& err) 
           "; " + Plural(gltf->nonFinitePolygons, "polygon") + " with non-finite corners left out";
   } else {
     summary = Plural(mesh.vertices.size(), "vertex", "vertices") + ", ";
-    if (format == OutputFormat::Obj)
+    if (format == ExportFormat::Obj)
       summary += Plural(mesh.normalCount, "normal") + ", ";
     summary += Plural(mesh.PolygonCount(), "polygon") + ", " + ColorSummary(mesh);
   }

@@ -1,5 +1,6 @@
 #include "tools/orvex-stl/commands/RenderCommand.h"
 
+#include "tools/host/ExportFiles.h"
 #include "tools/host/MeshData.h"
 #include "tools/host/MeshStatistics.h"
 #include "tools/host/PolygonShapes.h"
@@ -24,7 +25,7 @@ namespace OrvexTool {
 int RunRender(ToolCommand const& command, std::ostream& out, std::ostream& err) {
   OutputDestination destination(command.outputPath, command.force);
   RefuseInputAsOutput(command.inputPath, destination, "render");
-  if (LowerCaseExtension(command.outputPath) != ".png")
+  if (OrvexHost::LowerCaseExtension(command.outputPath) != ".png")
     throw std::runtime_error("cannot render to '" + command.outputPath +
                              "': the output must end in .png");
 

@@ -1,23 +1,10 @@
 #include "tools/orvex-stl/output/OutputPath.h"
 
-#include <boost/filesystem.hpp>
-
-#include <algorithm>
 #include <stdexcept>
 
 #include <sys/stat.h>
 
 namespace OrvexTool {
-
-namespace fs = boost::filesystem;
-
-std::string LowerCaseExtension(std::string const& outputPath) {
-  std::string extension = fs::path(outputPath).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
-  return extension;
-}
 
 void RefuseInputAsOutput(std::string const& inputPath, OutputDestination const& output,
                          char const* verb) {

@@ -6,10 +6,6 @@
 
 namespace OrvexTool {
 
-// The output's extension with its dot, in ASCII lower case (".ply"); empty
-// when the file name has none.
-std::string LowerCaseExtension(std::string const& outputPath);
-
 // Throws std::runtime_error ("refusing to VERB 'INPUT' over itself") when
 // the output would replace the input file: the file the output leads to
 // (its links followed) is the input, by device and inode. Paths that differ
