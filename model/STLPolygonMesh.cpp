@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace Orvex::Stl {
@@ -40,6 +42,12 @@ void PrefetchAhead(std::vector<const float*> const& points, std::uint32_t index)
                      [&](std::uint32_t index) { return index < count; });
 }
 
+// Out of line, so that PolygonAt stays small.
+[[noreturn]] void PolygonIndexOutOfRange(std::uint32_t index, std::size_t count) {
+  throw std::out_of_range("polygon index " + std::to_string(index) + " of " +
+                          std::to_string(count));
+}
+
 } // namespace
 
 STLPolygonMesh::STLPolygonMesh(UTF8String id, UnitTypeEnum unit, std::vector<const float*> normals,
@@ -55,6 +63,8 @@ STLPolygonMesh::STLPolygonMesh(UTF8String id, UnitTypeEnum unit, std::vector<con
       styleSets_(new IdSetSet) {
   assert(EveryIndexBelow(vertexIndices_, vertices_.size()));
   assert(EveryIndexBelow(normalIndices_, normals_.size()));
+  // PolygonAt checks a polygon against the normal indices alone.
+  assert(vertexIndices_.size() == kCornersPerPolygon * normalIndices_.size());
 }
 
 STLPolygonMesh::~STLPolygonMesh() = default;
@@ -93,15 +103,17 @@ std::uint32_t STLPolygonMesh::PolygonCount() const {
 }
 
 Polygon STLPolygonMesh::PolygonAt(std::uint32_t index) const {
+  if (index >= normalIndices_.size())
+    PolygonIndexOutOfRange(index, normalIndices_.size());
+  // Each index is read once into a register and written once into the
+  // polygon: no staging array whose 4-byte stores are read back as one wider
+  // load, which stalls on store forwarding.
+  std::uint32_t const* const corners =
+      vertexIndices_.data() + kCornersPerPolygon * std::size_t{index};
+  std::uint32_t const vertexIndices[kCornersPerPolygon] = {corners[0], corners[1], corners[2]};
+  std::uint32_t const normal = normalIndices_[index];
+  std::uint32_t const normalIndices[kCornersPerPolygon] = {normal, normal, normal};
   Polygon polygon(kCornersPerPolygon);
-  // Positions in 64 bits: a large index must not wrap into a valid position.
-  std::size_t first = kCornersPerPolygon * static_cast<std::size_t>(index);
-  std::uint32_t vertexIndices[kCornersPerPolygon];
-  std::uint32_t normalIndices[kCornersPerPolygon];
-  for (std::size_t corner = 0; corner < kCornersPerPolygon; ++corner) {
-    vertexIndices[corner] = vertexIndices_.at(first + corner);
-    normalIndices[corner] = normalIndices_.at(index);
-  }
   polygon.SetVertexIndices(vertexIndices);
   polygon.SetVertexNormalIndices(normalIndices);
   return polygon;
