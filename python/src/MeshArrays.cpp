@@ -16,8 +16,11 @@ void StepEnded(OrvexHost::ReadStepEnd const& onStepEnd, char const* step) {
 }
 
 // Reads the walked tree's mesh out; arrays keeps what there is of it when
-// the file has no part or no mesh.
-void ReadTree(OrvexHost::LoadedTree& tree, MeshArrays& arrays,
+// the file has no part or no mesh. With the colour setting Auto, a palette
+// that the file's attribute words do not mean is dropped as soon as it is
+// read, before the polygons, so that no polygon style is read for it.
+void ReadTree(OrvexHost::LoadedTree& tree, std::string const& utf8Path,
+              OrvexHost::LoadSettings const& settings, MeshArrays& arrays,
               OrvexHost::ReadStepEnd const& onStepEnd) {
   arrays.rootId = tree.RootIdText();
   arrays.fileId = tree.File().Id().Str();
@@ -32,11 +35,21 @@ void ReadTree(OrvexHost::LoadedTree& tree, MeshArrays& arrays,
   if (mesh->LengthUnit(unit) == Orvex::ValueSpecified)
     arrays.unit = static_cast<std::int32_t>(unit);
   StepEnded(onStepEnd, "load");
+  auto const keepPalette = [&](OrvexHost::MeshData const& withPalette) {
+    if (settings.color != OrvexHost::ColorSetting::Auto)
+      return true;
+    auto const words =
+        OrvexHost::FindColorlessWords(utf8Path, OrvexHost::ProducerOptions(settings), withPalette);
+    if (!words)
+      return true;
+    arrays.colorNote = OrvexHost::ColorlessNote(*words, "color=True");
+    return false;
+  };
   // Triangles only, so that the index lists are (faces, 3) arrays, and the
   // colours written per face as the polygons are read.
   arrays.mesh = OrvexHost::ReadMeshData(tree.Producer(), *mesh, OrvexHost::NormalsRead::Yes,
                                         OrvexHost::PolygonsRead::TrianglesOnly,
-                                        OrvexHost::StylesRead::Colors, onStepEnd);
+                                        OrvexHost::StylesRead::Colors, onStepEnd, keepPalette);
 }
 
 } // namespace
@@ -48,15 +61,9 @@ MeshArrays LoadMeshArrays(std::string const& utf8Path, OrvexHost::LoadSettings c
     OrvexHost::LoadedTree tree(utf8Path, settings);
     tree.Begin(nullptr);
     tree.Walk();
-    ReadTree(tree, arrays, onStepEnd);
-  } // the tree goes here, before anything else is done with the arrays
+    ReadTree(tree, utf8Path, settings, arrays, onStepEnd);
+  } // the tree goes here, as soon as the arrays are complete
   StepEnded(onStepEnd, "release");
-  if (settings.color == OrvexHost::ColorSetting::Auto)
-    if (auto const words = OrvexHost::FindColorlessWords(
-            utf8Path, OrvexHost::ProducerOptions(settings), arrays.mesh)) {
-      OrvexHost::DropColors(arrays.mesh);
-      arrays.colorNote = OrvexHost::ColorlessNote(*words, "color=True");
-    }
   return arrays;
 }
 

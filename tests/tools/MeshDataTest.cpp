@@ -179,6 +179,30 @@ TEST(ReadMeshData, WithoutStylesOrNormalsKeepsNoneOfThem) {
   EXPECT_EQ(data.vertexIndices.size(), 10u);
 }
 
+TEST(ReadMeshData, APaletteTheHostDeclinesLeavesNoStylesAndNoPolygonStyleIsRead) {
+  MeshLists lists = ColouredLists();
+  // Read, this style would be reported as naming no style set.
+  lists.polygonStyles.back() = 7;
+  FakeMesh const mesh(lists);
+  FakeProducer producer;
+  AddColouredStyles(producer);
+  for (StylesRead stylesRead : {StylesRead::PalettePositions, StylesRead::Colors}) {
+    std::vector<std::string> offered;
+    auto const decline = [&](MeshData const& withPalette) {
+      for (OrvexHost::PaletteEntry const& entry : withPalette.palette)
+        offered.push_back(entry.styleId);
+      return false;
+    };
+    MeshData const data = ReadMeshData(producer, mesh, NormalsRead::Yes, PolygonsRead::AnyCorners,
+                                       stylesRead, {}, decline);
+    EXPECT_EQ(offered, (std::vector<std::string>{"red", "blue"}));
+    EXPECT_TRUE(data.palette.empty());
+    EXPECT_TRUE(data.polygonPalette.empty());
+    EXPECT_TRUE(data.polygonColors.empty());
+    EXPECT_EQ(PolygonCorners(data, false), lists.polygonVertices);
+  }
+}
+
 TEST(ReadMeshData, ReportsATreeThatContradictsItself) {
   struct Case {
     char const* name;

@@ -172,11 +172,13 @@ void MeshData::EndPolygon() {
 
 MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh,
                       NormalsRead normalsRead, PolygonsRead polygonsRead, StylesRead stylesRead,
-                      ReadStepEnd const& onStepEnd) {
+                      ReadStepEnd const& onStepEnd, KeepPalette const& keepPalette) {
   MeshData data;
   bool const withNormals = normalsRead == NormalsRead::Yes;
   bool const trianglesOnly = polygonsRead == PolygonsRead::TrianglesOnly;
   ReadPalette(producer, mesh, data);
+  if (!data.palette.empty() && keepPalette && !keepPalette(data))
+    data.palette = {};
   StepEnded(onStepEnd, "styles");
   ReadPolygons(mesh, data, withNormals, trianglesOnly, stylesRead);
   StepEnded(onStepEnd, "polygons");

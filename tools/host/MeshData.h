@@ -67,13 +67,19 @@ enum class StylesRead { PalettePositions, Colors };
 // Told the name of each step of the read-out as it ends ("styles",
 // "polygons", "vertices", "normals"), so that a benchmark can time them.
 using ReadStepEnd = std::function<void(char const* step)>;
+// Asked, once the palette is read and before any polygon, whether the
+// mesh's styles are wanted; false leaves the mesh without them (as
+// DropColors does), so a host that would drop them reads no polygon style.
+using KeepPalette = std::function<bool(MeshData const& withPalette)>;
 
 // Reads every vertex, polygon and polygon style of the mesh, and with
 // NormalsRead::Yes every normal and normal index, loading the styles through
 // the producer. Each list is read once, in index order, straight into its
 // array: the styles first (a handful of calls), then one pass over the
 // polygons that takes their corners and styles together, then the vertices
-// and the normals. Throws std::runtime_error when the mesh contradicts itself
+// and the normals. keepPalette, when given and the mesh has styles, decides
+// after the styles whether the polygons' styles are read. Throws
+// std::runtime_error when the mesh contradicts itself
 // (an index past its list, a style set that names no loadable style, a
 // colour channel outside 0 to 255), or, with PolygonsRead::TrianglesOnly,
 // has a polygon that is not a triangle, so a bad tree is reported rather
@@ -82,6 +88,6 @@ MeshData ReadMeshData(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mes
                       NormalsRead normalsRead = NormalsRead::Yes,
                       PolygonsRead polygonsRead = PolygonsRead::AnyCorners,
                       StylesRead stylesRead = StylesRead::PalettePositions,
-                      ReadStepEnd const& onStepEnd = {});
+                      ReadStepEnd const& onStepEnd = {}, KeepPalette const& keepPalette = {});
 
 } // namespace OrvexHost
