@@ -1,5 +1,6 @@
 #include "tools/diagnosis/AttributeWords.h"
 
+#include "reader/ConsumedPageRelease.h"
 #include "reader/FacetColors.h"
 #include "reader/StlFormatFacts.h"
 
@@ -30,15 +31,19 @@ std::uint16_t AttributeWordOf(const std::uint8_t* record) {
   return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
-AttributeWords SurveyAttributeWords(std::string_view bytes) {
+AttributeWords SurveyAttributeWords(std::string_view bytes, SurveyedBytes surveyed) {
   AttributeWords words;
   if (bytes.size() < kBinaryHeaderBytes)
     return words;
   std::uint64_t const records = (bytes.size() - kBinaryHeaderBytes) / kBinaryRecordBytes;
-  const auto* const first =
-      reinterpret_cast<const std::uint8_t*>(bytes.data()) + kBinaryHeaderBytes;
-  for (std::uint64_t r = 0; r < records && (words.records == 0 || words.allEqual); ++r)
-    words.Add(AttributeWordOf(first + r * kBinaryRecordBytes));
+  const auto* const start = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto* const first = start + kBinaryHeaderBytes;
+  Orvex::Stl::ConsumedPageRelease release(start, surveyed == SurveyedBytes::ReadOnlyFileMapping);
+  for (std::uint64_t r = 0; r < records && (words.records == 0 || words.allEqual); ++r) {
+    const std::uint8_t* const record = first + r * kBinaryRecordBytes;
+    words.Add(AttributeWordOf(record));
+    release.Consumed(record);
+  }
   return words;
 }
 

@@ -16,8 +16,16 @@ struct AttributeWords {
   void Add(std::uint16_t recordWord);
 };
 
+// Whether the bytes surveyed are a read-only file mapping whose pages may be
+// given back as they are read past.
+enum class SurveyedBytes { Any, ReadOnlyFileMapping };
+
 // The words of the whole records after the binary header of a file's bytes.
-AttributeWords SurveyAttributeWords(std::string_view bytes);
+// Over a read-only file mapping, the pages read past are dropped from the
+// resident set as the survey goes, so that a survey run beside a loaded
+// mesh holds little of the file at a time.
+AttributeWords SurveyAttributeWords(std::string_view bytes,
+                                    SurveyedBytes surveyed = SurveyedBytes::Any);
 
 // True when the binary header of a file's bytes holds a colour by the
 // reader's own header rule, so that its exporter meant the words as colours.

@@ -22,8 +22,9 @@ std::optional<ColorlessWords> FindColorlessWords(std::string const& path,
     TruncatedMappingGuard guard;
     if (OrvexDiagnosis::DetectStlFormat(bytes) != OrvexDiagnosis::StlFormat::Binary)
       return std::nullopt;
-    OrvexDiagnosis::AttributeWords const words = OrvexDiagnosis::SurveyAttributeWords(bytes);
     bool const headerNamesColor = OrvexDiagnosis::HeaderHoldsColor(bytes);
+    OrvexDiagnosis::AttributeWords const words = OrvexDiagnosis::SurveyAttributeWords(
+        bytes, OrvexDiagnosis::SurveyedBytes::ReadOnlyFileMapping);
     // Cut short after the load, the words read are not the file's.
     if (guard.FileShrank() || !words.allEqual)
       return std::nullopt;
