@@ -59,9 +59,11 @@ void ReadPalette(Orvex::IProducer& producer, Orvex::IPolygonMesh const& mesh, Me
   Inconsistent("polygon " + std::to_string(polygon) + " names no " + what + " past its list");
 }
 
-// Appends a triangle's three indices of one list, checked against its count.
-void AppendTriangle(std::vector<std::uint32_t>& indices, std::uint32_t a, std::uint32_t b,
-                    std::uint32_t c, std::uint32_t count, std::uint32_t polygon, char const* what) {
+// Appends a triangle's three indices of one list, checked against its count;
+// inline, as it runs for every face.
+inline void AppendTriangle(std::vector<std::uint32_t>& indices, std::uint32_t a, std::uint32_t b,
+                           std::uint32_t c, std::uint32_t count, std::uint32_t polygon,
+                           char const* what) {
   if (std::max({a, b, c}) >= count)
     IndexPastList(polygon, what, {a, b, c}, count);
   indices.push_back(a);
@@ -153,13 +155,9 @@ void StepEnded(ReadStepEnd const& onStepEnd, char const* step) {
 
 } // namespace
 
-void MeshData::EndPolygon() {
+void MeshData::EndPolygonOfAnyCorners() {
   std::size_t const end = vertexIndices.size();
   if (cornerStarts_.empty()) {
-    if (end == 3 * (polygonCount_ + 1)) {
-      ++polygonCount_;
-      return;
-    }
     // The first polygon that is not a triangle: from here on every polygon
     // keeps where its corners start.
     cornerStarts_.reserve(polygonCount_ + 2);

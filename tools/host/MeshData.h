@@ -35,7 +35,12 @@ struct MeshData {
 
   // Ends a polygon: its corners are the vertex indices (and normal indices,
   // when there are normals) added since the previous polygon ended.
-  void EndPolygon();
+  void EndPolygon() {
+    if (cornerStarts_.empty() && vertexIndices.size() == 3 * (polygonCount_ + 1))
+      ++polygonCount_; // one more triangle: nothing to keep
+    else
+      EndPolygonOfAnyCorners();
+  }
 
   std::size_t PolygonCount() const { return polygonCount_; }
   CornerSpan Corners(std::size_t polygon) const { return View().Corners(polygon); }
@@ -50,6 +55,8 @@ struct MeshData {
   operator MeshView() const { return View(); }
 
 private:
+  void EndPolygonOfAnyCorners();
+
   std::size_t polygonCount_ = 0;
   // Where each polygon's corners start, and one past the last corner; left
   // empty while every polygon is a triangle (nearly every STL mesh), whose
