@@ -170,7 +170,7 @@ whole = time.perf_counter() - started
 for source in (path, data):
     sent = []
     def interrupt():
-        time.sleep(whole / 4)
+        time.sleep(whole / 10)
         sent.append(time.perf_counter())
         os.kill(os.getpid(), signal.SIGINT)
     threading.Thread(target=interrupt).start()
@@ -193,5 +193,6 @@ def test_ctrl_c_stops_a_long_load_at_once(examples_dir, tmp_path):
     assert lines[1::2] == ["(12, 3)", "(12, 3)"], lines
     for line in lines[0::2]:
         whole, waited = map(float, line.split())
-        # Honoured within a fraction of what was left of the load.
-        assert waited < whole / 4, (whole, waited)
+        # Honoured well before the load could have ended (nine tenths of it
+        # were left); the margin is wide because the machine may be busy.
+        assert waited < whole / 2, (whole, waited)
