@@ -5,6 +5,18 @@
 
 namespace OrvexDiagnosis {
 
+const char* StlFormatName(StlFormat format) {
+  switch (format) {
+  case StlFormat::Ascii:
+    return "ascii";
+  case StlFormat::Binary:
+    return "binary";
+  case StlFormat::Unknown:
+    break;
+  }
+  return "unknown";
+}
+
 RuleInfo const& InfoOf(Rule rule) {
   static const RuleInfo kRules[] = {
       {"not-detected", "not recognised", true},

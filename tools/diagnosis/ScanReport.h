@@ -10,6 +10,9 @@ namespace OrvexDiagnosis {
 // How the producer's detection classifies a file.
 enum class StlFormat { Unknown, Ascii, Binary };
 
+// "ascii", "binary", "unknown".
+const char* StlFormatName(StlFormat format);
+
 // Everything the scan reports. Rules that drop facets make the producer
 // read fewer facets than a lenient reader would take; the others change
 // values or warn about what the file holds.

@@ -40,6 +40,17 @@ std::optional<ColorlessWords> FindColorlessWords(std::string const& path,
   return std::nullopt;
 }
 
+std::optional<ColorlessWords> ApplyColorSettingToMesh(std::string const& path, ColorSetting setting,
+                                                      Orvex::STLProducerOptions const& options,
+                                                      MeshData& mesh) {
+  if (setting == ColorSetting::Off)
+    return std::nullopt;
+  std::optional<ColorlessWords> words = FindColorlessWords(path, options, mesh);
+  if (words && setting == ColorSetting::Auto)
+    DropColors(mesh);
+  return words;
+}
+
 void DropColors(MeshData& mesh) {
   mesh.palette = {};
   mesh.polygonPalette = {};

@@ -31,6 +31,13 @@ std::optional<ColorlessWords> FindColorlessWords(std::string const& path,
                                                  Orvex::STLProducerOptions const& options,
                                                  MeshData const& mesh);
 
+// Applies the colour setting to a mesh read with `options`: Off changes
+// nothing; otherwise words that carry no colour are looked for, and Auto then
+// leaves the mesh without colour (DropColors). Returns the words found.
+std::optional<ColorlessWords> ApplyColorSettingToMesh(std::string const& path, ColorSetting setting,
+                                                      Orvex::STLProducerOptions const& options,
+                                                      MeshData& mesh);
+
 // The mesh as a load without colour gives it: no palette, no polygon colours.
 void DropColors(MeshData& mesh);
 

@@ -1,12 +1,14 @@
 #include "tools/host/LoadedTree.h"
 
+#include "tools/host/TruncatedMappingGuard.h"
+
 #include <orvex/IdSet.h>
 #include <orvex/UTF16String.h>
 
 namespace OrvexHost {
 
 LoadedTree::LoadedTree(std::string const& utf8Path, LoadSettings const& settings)
-    : options_(ProducerOptions(settings)),
+    : path_(utf8Path), options_(ProducerOptions(settings)),
       producer_(Orvex::UTF16String(Orvex::UTF8String(utf8Path)), &options_) {}
 
 LoadedTree::~LoadedTree() = default;
@@ -14,6 +16,13 @@ LoadedTree::~LoadedTree() = default;
 void LoadedTree::Begin(Orvex::EventManager const* events) {
   producer_.BeginProcess(Orvex::IdSet(), nullptr, events);
   endProcess_.emplace(producer_);
+}
+
+void LoadedTree::BeginGuarded(Orvex::EventManager const* events) {
+  TruncatedMappingGuard guard;
+  Begin(events);
+  if (guard.FileShrank())
+    throw FileChangedWhileRead(path_);
 }
 
 void LoadedTree::Walk() {

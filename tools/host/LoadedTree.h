@@ -37,6 +37,9 @@ public:
   // BeginProcess, telling events (which may be null and must outlive the
   // tree) what the producer reports. Exceptions of the producer pass through.
   void Begin(Orvex::EventManager const* events);
+  // Begin under a TruncatedMappingGuard: throws FileChangedWhileRead when
+  // the file was cut short while the producer read it.
+  void BeginGuarded(Orvex::EventManager const* events);
   // Fetches the root file, its first part with that part's styles, and the
   // part's first mesh. Throws std::runtime_error when the tree is not what a
   // host can walk: the root is not a file, or an id that an object names
@@ -55,6 +58,7 @@ public:
   std::vector<Orvex::IRenderStyle*> const& Styles() const { return styles_; }
 
 private:
+  std::string path_;
   Orvex::STLProducerOptions options_;
   Orvex::STLProducer producer_;
   // Made once BeginProcess has returned; ends the process before the

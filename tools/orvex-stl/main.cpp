@@ -5,6 +5,7 @@
 #include "tools/orvex-stl/commands/FileBatch.h"
 #include "tools/orvex-stl/commands/InfoCommand.h"
 #include "tools/orvex-stl/commands/RenderCommand.h"
+#include "tools/orvex-stl/commands/SurveyCommand.h"
 #include "tools/orvex-stl/text/HumanUnits.h"
 #include "tools/orvex-stl/text/JsonWriter.h"
 #include "tools/orvex-stl/text/TerminalText.h"
@@ -32,6 +33,8 @@ int RunOnFile(OrvexTool::ToolCommand const& command, std::ostream& out, std::ost
     return OrvexTool::RunCheck(command, out, err);
   case OrvexTool::CommandKind::Render:
     return OrvexTool::RunRender(command, out, err);
+  case OrvexTool::CommandKind::Survey:
+    return OrvexTool::RunSurvey(command, out, err);
   case OrvexTool::CommandKind::Help:
   case OrvexTool::CommandKind::Version:
     break;

@@ -5,11 +5,7 @@
 #include "tools/orvex-stl/text/TerminalText.h"
 
 #include "tools/diagnosis/NoMeshDiagnosis.h"
-#include "tools/diagnosis/StlScan.h"
-#include "tools/host/TruncatedMappingGuard.h"
-
-#include <orvex/UTF16String.h>
-#include <orvex/UTF8String.h>
+#include "tools/host/CheckScan.h"
 
 #include <map>
 #include <vector>
@@ -103,18 +99,6 @@ void WriteText(ScanReport const& report, std::ostream& out) {
     out << "nothing found\n";
 }
 
-const char* FormatName(OrvexDiagnosis::StlFormat format) {
-  switch (format) {
-  case OrvexDiagnosis::StlFormat::Ascii:
-    return "ascii";
-  case OrvexDiagnosis::StlFormat::Binary:
-    return "binary";
-  case OrvexDiagnosis::StlFormat::Unknown:
-    break;
-  }
-  return "unknown";
-}
-
 void WriteJson(ToolCommand const& command, ScanReport const& report, std::ostream& out) {
   JsonWriter json(out,
                   command.batch ? JsonWriter::Document::OneLine : JsonWriter::Document::Indented);
@@ -122,7 +106,7 @@ void WriteJson(ToolCommand const& command, ScanReport const& report, std::ostrea
   json.Key("file");
   json.String(command.inputPath);
   json.Key("format");
-  json.String(FormatName(report.format));
+  json.String(OrvexDiagnosis::StlFormatName(report.format));
   json.Key("facetsInFile");
   json.UInt(report.facetsInFile);
   json.Key("facetsRead");
@@ -174,11 +158,7 @@ void WriteJson(ToolCommand const& command, ScanReport const& report, std::ostrea
 } // namespace
 
 int RunCheck(ToolCommand const& command, std::ostream& out, std::ostream& err) {
-  // The path reaches the reader as it reaches the producer.
-  Orvex::UTF16String const widePath{Orvex::UTF8String(command.inputPath.c_str())};
-  // A file cut short under the read is reported as changed, not read as zeros.
-  ScanReport const report =
-      OrvexHost::ReadGuarded(command.inputPath, [&] { return OrvexDiagnosis::ScanStl(widePath); });
+  ScanReport const report = OrvexHost::ScanFile(command.inputPath);
   if (!report.isOpened) {
     WriteErrorLine(err, command.inputPath + ": " +
                             OrvexDiagnosis::DiagnoseNoMesh(command.inputPath).reason);

@@ -4,18 +4,13 @@
 
 namespace OrvexTool {
 
-ColorOutcome ApplyColorSetting(std::string const& path, OrvexHost::ColorSetting setting,
-                               Orvex::STLProducerOptions const& options,
-                               OrvexHost::MeshData& mesh) {
+ColorOutcome DescribeColorSetting(OrvexHost::ColorSetting setting,
+                                  std::optional<OrvexHost::ColorlessWords> const& words,
+                                  OrvexHost::MeshData const& mesh) {
   ColorOutcome outcome;
-  if (setting == OrvexHost::ColorSetting::Off)
-    return outcome;
-  std::optional<OrvexHost::ColorlessWords> const words =
-      OrvexHost::FindColorlessWords(path, options, mesh);
-  if (!words)
+  if (!words || setting == OrvexHost::ColorSetting::Off)
     return outcome;
   if (setting == OrvexHost::ColorSetting::Auto) {
-    OrvexHost::DropColors(mesh);
     outcome.note = OrvexHost::ColorlessNote(*words, "--color");
   } else if (words->word == 0) {
     outcome.hints.push_back(words->description +
@@ -29,9 +24,11 @@ ColorOutcome ApplyColorSetting(std::string const& path, OrvexHost::ColorSetting 
   return outcome;
 }
 
-std::string RgbaText(Orvex::Color const& color) {
-  return std::to_string(color.Red()) + "," + std::to_string(color.Green()) + "," +
-         std::to_string(color.Blue()) + "," + std::to_string(color.Alpha());
+ColorOutcome ApplyColorSetting(std::string const& path, OrvexHost::ColorSetting setting,
+                               Orvex::STLProducerOptions const& options,
+                               OrvexHost::MeshData& mesh) {
+  return DescribeColorSetting(
+      setting, OrvexHost::ApplyColorSettingToMesh(path, setting, options, mesh), mesh);
 }
 
 std::string ColorSummary(OrvexHost::MeshData const& mesh) {

@@ -2,6 +2,7 @@
 
 #include "tools/host/ColorWords.h"
 #include "tools/host/MeshData.h"
+#include "tools/host/RgbaText.h"
 
 #include <orvex_stl/STLProducerOptions.h>
 
@@ -22,19 +23,25 @@ struct ColorOutcome {
   std::vector<std::string> hints;
 };
 
-// Applies the colour setting to a mesh read with `options`: under Auto,
-// words that carry no colour (OrvexHost::FindColorlessWords) leave the mesh
-// without colour and give the note; under On they stay and give a hint.
+// Applies the colour setting to a mesh read with `options`
+// (OrvexHost::ApplyColorSettingToMesh): under Auto, words that carry no colour
+// leave the mesh without colour and give the note; under On they stay and
+// give a hint.
 ColorOutcome ApplyColorSetting(std::string const& path, OrvexHost::ColorSetting setting,
                                Orvex::STLProducerOptions const& options, OrvexHost::MeshData& mesh);
+
+// The note or hints for words that the colour setting found
+// (OrvexHost::ApplyColorSettingToMesh) in a mesh it was applied to.
+ColorOutcome DescribeColorSetting(OrvexHost::ColorSetting setting,
+                                  std::optional<OrvexHost::ColorlessWords> const& words,
+                                  OrvexHost::MeshData const& mesh);
 
 // The lines that follow the one naming a written file: the file's notes
 // (OutputDestination), then the colour note and hints.
 void WriteNotesAndHints(std::vector<std::string> const& fileNotes, ColorOutcome const& color,
                         std::ostream& out);
 
-// A colour as its four channels: "255,0,0,255".
-std::string RgbaText(Orvex::Color const& color);
+using OrvexHost::RgbaText;
 
 // What colour the mesh carries, in a few words: "no colour", "one colour
 // 0,0,0,255", "4 colours".

@@ -27,6 +27,7 @@ enum OptionBit : unsigned {
   kForce = 1u << 8,
   kColor = 1u << 9,
   kJobs = 1u << 10,
+  kCsv = 1u << 11,
 };
 
 constexpr int kMinImageSide = 16;
@@ -57,6 +58,9 @@ const OptionEntry kOptions[] = {
      "value BGR words with bit 15 set"},
     {kUnit, "--unit", nullptr, "N", "length unit the mesh reports, by code (units below)"},
     {kJson, "--json", nullptr, nullptr, "print one JSON object instead of text"},
+    {kCsv, "--csv", nullptr, nullptr,
+     "print the table as CSV: a header line, then one line per\n"
+     "file"},
     {kOutput, "--output", "-o", "OUT",
      "the output file: OUT.ply, .obj, .glb, .gltf or .html\n"
      "(export), OUT.png (render)"},
@@ -119,6 +123,15 @@ const CommandEntry kCommands[] = {
      "normals against the winding, degenerate facets; exit status\n"
      "0 when nothing is found, 1 when something is; several files\n"
      "and folders as for info"},
+    {"survey", CommandKind::Survey, kLoadOptions | kJson | kCsv | kJobs, true,
+     "survey FILE|FOLDER... [options]",
+     "one row of measures per file, for collections: path, size,\n"
+     "format, the reason when there is no mesh, info's counts,\n"
+     "colour, bounds, area, closedness and edge counts, volume,\n"
+     "degenerate and non-finite polygons, and check's findings per\n"
+     "rule; folders as for info. Text shows a few columns, --csv\n"
+     "and --json (one object per file) every one; exit status 1\n"
+     "when a file cannot be read as STL (its row says why)"},
 };
 
 std::string CommandNames() {
@@ -289,6 +302,8 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
     given |= option.option->bit;
     if ((given & (kColor | kNoColor)) == (kColor | kNoColor))
       throw UsageError("--color and --no-color contradict each other; give one of them");
+    if ((given & (kJson | kCsv)) == (kJson | kCsv))
+      throw UsageError("--json and --csv contradict each other; give one of them");
     switch (option.option->bit) {
     case kColor:
       command.settings.color = OrvexHost::ColorSetting::On;
@@ -312,6 +327,9 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
     }
     case kJson:
       command.json = true;
+      break;
+    case kCsv:
+      command.csv = true;
       break;
     case kQuiet:
       command.quiet = true;
@@ -362,7 +380,7 @@ ToolCommand ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText() {
   std::string text = "usage: orvex-stl COMMAND FILE [options]\n"
-                     "       orvex-stl info|check FILE|FOLDER... [options]\n"
+                     "       orvex-stl info|check|survey FILE|FOLDER... [options]\n"
                      "       orvex-stl help [COMMAND] | --help | --version\n"
                      "\n"
                      "Loads an STL file through the STL producer's public API, as a host does.\n"

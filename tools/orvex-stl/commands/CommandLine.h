@@ -18,20 +18,21 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-enum class CommandKind { Help, Version, Dump, Info, Export, Check, Render };
+enum class CommandKind { Help, Version, Dump, Info, Export, Check, Render, Survey };
 
 struct ToolCommand {
   CommandKind kind = CommandKind::Help;
   // Help: the command whose usage is asked for; empty for the general text.
   std::string helpTopic;
   std::string inputPath; // UTF-8, as given: the first of inputPaths
-  // info and check take several files and folders; the others one file.
+  // info, check and survey take several files and folders; the others one file.
   std::vector<std::string> inputPaths;
   std::string outputPath; // export and render
-  bool json = false;      // info and check
+  bool json = false;      // info, check and survey
+  bool csv = false;       // survey
   bool quiet = false;     // no progress line during the load
   bool force = false;     // export and render: replace a write-protected output
-  // info and check: files read at once on threads of the tool's own.
+  // info, check and survey: files read at once on threads of the tool's own.
   int jobs = 1;
   // Set by the tool (not the command line) for each file of several: JSON
   // on one line, no load cost, no progress line.
@@ -49,7 +50,8 @@ struct ToolCommand {
 // as does "help [COMMAND]"; --version asks for the version. Throws
 // UsageError for an unknown command or option, a missing or extra file, a
 // missing, malformed or out-of-range value, an option the command does not
-// take, an option given twice, or --color with --no-color.
+// take, an option given twice, --color with --no-color, or --json with
+// --csv.
 ToolCommand ParseCommandLine(int argc, const char* const* argv);
 
 // The usage text: every command, every option, the unit codes by name.

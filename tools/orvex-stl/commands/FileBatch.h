@@ -7,10 +7,8 @@
 
 namespace OrvexTool {
 
-// The files to read for paths given on the command line: a folder gives the
-// regular files under it whose names end in .stl (in any case),
-// recursively, without following links to folders, sorted by path; any
-// other path is one file, as given. Throws std::runtime_error naming a
+// The files to read for paths given on the command line, as
+// OrvexHost::ListStlFiles finds them. Throws std::runtime_error naming a
 // folder that cannot be walked or holds no such file.
 std::vector<std::string> FilesToRead(std::vector<std::string> const& paths);
 
@@ -26,5 +24,10 @@ bool NamesSeveralFiles(std::vector<std::string> const& paths);
 using FileRun = std::function<int(std::string const& file, std::ostream& out, std::ostream& err)>;
 std::vector<int> RunForEachFile(std::vector<std::string> const& files, int jobs,
                                 FileRun const& readFile, std::ostream& out, std::ostream& err);
+
+// The same over `count` items, each named by its position.
+using ItemRun = std::function<int(std::size_t item, std::ostream& out, std::ostream& err)>;
+std::vector<int> RunForEachItem(std::size_t count, int jobs, ItemRun const& readItem,
+                                std::ostream& out, std::ostream& err);
 
 } // namespace OrvexTool

@@ -3,6 +3,7 @@
 #include "tools/host/FloatText.h"
 #include "tools/host/MeshData.h"
 #include "tools/host/MeshStatistics.h"
+#include "tools/host/MeshSummary.h"
 #include "tools/orvex-stl/commands/ColorHints.h"
 #include "tools/orvex-stl/commands/NoMeshReport.h"
 #include "tools/orvex-stl/text/HumanUnits.h"
@@ -30,42 +31,26 @@ struct InfoReport {
   ProducerSession const* session = nullptr;
   ToolCommand const* command = nullptr;
   std::optional<OrvexDiagnosis::NoMeshDiagnosis> noMesh;
-  std::optional<OrvexHost::MeshData> mesh;
-  OrvexHost::MeshStatistics stats;
-  std::string colorMode = "none";
-  std::size_t styleCount = 0;
+  OrvexHost::MeshSummary summary;
   std::optional<std::string> colorNote;
   std::vector<std::string> hints;
-  std::optional<std::int32_t> unit;
   std::uint64_t peakBytes = 0;
 };
 
-InfoReport Gather(ProducerSession& session, ToolCommand const& command,
-                  std::optional<OrvexDiagnosis::NoMeshDiagnosis> const& noMesh) {
-  InfoReport report;
+void Gather(ProducerSession& session, ToolCommand const& command,
+            std::optional<OrvexDiagnosis::NoMeshDiagnosis> const& noMesh, InfoReport& report) {
   report.session = &session;
   report.command = &command;
   report.noMesh = noMesh;
-  report.styleCount = session.Styles().size();
-  if (session.Mesh() != nullptr) {
-    report.mesh =
-        OrvexHost::ReadMeshData(session.Producer(), *session.Mesh(), OrvexHost::NormalsRead::No);
-    ColorOutcome color = ApplyColorSetting(command.inputPath, command.settings.color,
-                                           session.Options(), *report.mesh);
+  report.summary =
+      OrvexHost::SummarizeMesh(session.Tree(), command.inputPath, command.settings.color);
+  if (report.summary.mesh) {
+    ColorOutcome color = DescribeColorSetting(command.settings.color, report.summary.colorlessWords,
+                                              *report.summary.mesh);
     report.colorNote = std::move(color.note);
     report.hints = std::move(color.hints);
-    Orvex::UnitTypeEnum unit = Orvex::UnitUnknown;
-    if (session.Mesh()->LengthUnit(unit) == Orvex::ValueSpecified)
-      report.unit = unit;
-    report.stats = OrvexHost::ComputeMeshStatistics(*report.mesh);
-    auto const& usage = report.stats.colorUsage;
-    if (usage.size() == 1)
-      report.colorMode = "uniform";
-    else if (usage.size() > 1)
-      report.colorMode = "per-facet";
   }
   report.peakBytes = session.PeakBytesAfterLoad();
-  return report;
 }
 
 std::string Number(double value) {
@@ -105,7 +90,7 @@ struct InfoField {
 
 // Text lines that exist only with a mesh.
 Lines WithMesh(InfoReport const& report, std::string const& line) {
-  return report.mesh ? Lines{line} : Lines{};
+  return report.summary.mesh ? Lines{line} : Lines{};
 }
 
 // Closed, or which rule fails and on how many edges.
@@ -208,38 +193,42 @@ std::vector<InfoField> const& Fields() {
        }},
       {"polygons", "polygons",
        [](InfoReport const& r) {
-         return WithMesh(r, r.mesh ? std::to_string(r.mesh->PolygonCount()) : "");
+         return WithMesh(r, r.summary.mesh ? std::to_string(r.summary.mesh->PolygonCount()) : "");
        },
        [](InfoReport const& r, JsonWriter& json) {
-         json.UInt(r.mesh ? r.mesh->PolygonCount() : 0);
+         json.UInt(r.summary.mesh ? r.summary.mesh->PolygonCount() : 0);
        }},
       {"vertices", "vertices",
        [](InfoReport const& r) {
-         return WithMesh(r, r.mesh ? std::to_string(r.mesh->vertices.size()) + " unique" : "");
+         return WithMesh(
+             r, r.summary.mesh ? std::to_string(r.summary.mesh->vertices.size()) + " unique" : "");
        },
        [](InfoReport const& r, JsonWriter& json) {
-         json.UInt(r.mesh ? r.mesh->vertices.size() : 0);
+         json.UInt(r.summary.mesh ? r.summary.mesh->vertices.size() : 0);
        }},
       {"normals", "normals",
        [](InfoReport const& r) {
-         return WithMesh(r, r.mesh ? std::to_string(r.mesh->normalCount) + " unique" : "");
-       },
-       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.mesh ? r.mesh->normalCount : 0); }},
-      {"unit", "unit",
-       [](InfoReport const& r) {
-         if (!r.unit)
-           return Lines{};
-         const char* name = OrvexHost::UnitNameOf(*r.unit);
-         return Lines{std::string(name != nullptr ? name : "unnamed") + " (code " +
-                      std::to_string(*r.unit) + ")"};
+         return WithMesh(r, r.summary.mesh ? std::to_string(r.summary.mesh->normalCount) + " unique"
+                                           : "");
        },
        [](InfoReport const& r, JsonWriter& json) {
-         if (!r.unit)
+         json.UInt(r.summary.mesh ? r.summary.mesh->normalCount : 0);
+       }},
+      {"unit", "unit",
+       [](InfoReport const& r) {
+         if (!r.summary.unit)
+           return Lines{};
+         const char* name = OrvexHost::UnitNameOf(*r.summary.unit);
+         return Lines{std::string(name != nullptr ? name : "unnamed") + " (code " +
+                      std::to_string(*r.summary.unit) + ")"};
+       },
+       [](InfoReport const& r, JsonWriter& json) {
+         if (!r.summary.unit)
            return json.Null();
-         const char* name = OrvexHost::UnitNameOf(*r.unit);
+         const char* name = OrvexHost::UnitNameOf(*r.summary.unit);
          json.BeginObject(Layout::Inline);
          json.Key("code");
-         json.Int(*r.unit);
+         json.Int(*r.summary.unit);
          json.Key("name");
          if (name != nullptr)
            json.String(name);
@@ -249,16 +238,17 @@ std::vector<InfoField> const& Fields() {
        }},
       {"colour", "color",
        [](InfoReport const& r) {
-         if (!r.mesh)
+         if (!r.summary.mesh)
            return Lines{};
-         std::string color = r.colorMode;
-         auto const& usage = r.stats.colorUsage;
+         std::string color = r.summary.colorMode;
+         auto const& usage = r.summary.stats.colorUsage;
          if (!usage.empty()) {
-           color += ", " + Plural(r.styleCount, "style");
+           color += ", " + Plural(r.summary.styleCount, "style");
            color += usage.size() == 1 ? ": " : "; most used ";
            for (std::size_t i = 0; i < usage.size() && i < kMostUsedShown; ++i)
-             color += (i > 0 ? ", " : "") + RgbaText(r.mesh->palette[usage[i].paletteIndex].color) +
-                      " (" + Plural(usage[i].polygonCount, "polygon") + ")";
+             color += (i > 0 ? ", " : "") +
+                      RgbaText(r.summary.mesh->palette[usage[i].paletteIndex].color) + " (" +
+                      Plural(usage[i].polygonCount, "polygon") + ")";
          }
          return Lines{color};
        },
@@ -267,14 +257,14 @@ std::vector<InfoField> const& Fields() {
          json.Key("setting");
          json.String(ColorSettingName(r.command->settings.color));
          json.Key("mode");
-         json.String(r.colorMode);
+         json.String(r.summary.colorMode);
          json.Key("styles");
-         json.UInt(r.styleCount);
+         json.UInt(r.summary.styleCount);
          json.Key("mostUsed");
          json.BeginArray();
-         auto const& usage = r.stats.colorUsage;
+         auto const& usage = r.summary.stats.colorUsage;
          for (std::size_t i = 0; i < usage.size() && i < kMostUsedShown; ++i) {
-           OrvexHost::PaletteEntry const& entry = r.mesh->palette[usage[i].paletteIndex];
+           OrvexHost::PaletteEntry const& entry = r.summary.mesh->palette[usage[i].paletteIndex];
            json.BeginObject(Layout::Inline);
            json.Key("id");
            json.String(entry.styleId);
@@ -301,9 +291,9 @@ std::vector<InfoField> const& Fields() {
        [](InfoReport const& r) { return r.colorNote ? Lines{*r.colorNote} : Lines{}; }, nullptr},
       {"bounds", "boundingBox",
        [](InfoReport const& r) {
-         if (!r.mesh)
+         if (!r.summary.mesh)
            return Lines{};
-         OrvexHost::MeshStatistics const& stats = r.stats;
+         OrvexHost::MeshStatistics const& stats = r.summary.stats;
          if (!stats.hasBounds)
            return Lines{"none: no vertex has three finite coordinates"};
          std::string size;
@@ -313,11 +303,11 @@ std::vector<InfoField> const& Fields() {
                       size};
        },
        [](InfoReport const& r, JsonWriter& json) {
-         if (!r.stats.hasBounds)
+         if (!r.summary.stats.hasBounds)
            return json.Null();
          json.BeginObject(Layout::Inline);
          std::pair<const char*, std::array<double, 3> const*> const corners[] = {
-             {"min", &r.stats.boundsMin}, {"max", &r.stats.boundsMax}};
+             {"min", &r.summary.stats.boundsMin}, {"max", &r.summary.stats.boundsMax}};
          for (auto const& [key, corner] : corners) {
            json.Key(key);
            json.BeginArray(Layout::Inline);
@@ -329,49 +319,54 @@ std::vector<InfoField> const& Fields() {
        }},
       {"non-finite", "nonFiniteVertices",
        [](InfoReport const& r) {
-         if (r.stats.nonFiniteVertices == 0)
+         if (r.summary.stats.nonFiniteVertices == 0)
            return Lines{};
-         return Lines{Plural(r.stats.nonFiniteVertices, "vertex", "vertices") +
+         return Lines{Plural(r.summary.stats.nonFiniteVertices, "vertex", "vertices") +
                       " left out of the bounds"};
        },
-       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.nonFiniteVertices); }},
+       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.summary.stats.nonFiniteVertices); }},
       {"area", "surfaceArea",
-       [](InfoReport const& r) { return WithMesh(r, Number(r.stats.surfaceArea)); },
-       [](InfoReport const& r, JsonWriter& json) { json.Double(r.stats.surfaceArea); }},
-      {"closed", "closed", [](InfoReport const& r) { return WithMesh(r, ClosedText(r.stats)); },
-       [](InfoReport const& r, JsonWriter& json) { json.Bool(r.stats.closed); }},
+       [](InfoReport const& r) { return WithMesh(r, Number(r.summary.stats.surfaceArea)); },
+       [](InfoReport const& r, JsonWriter& json) { json.Double(r.summary.stats.surfaceArea); }},
+      {"closed", "closed",
+       [](InfoReport const& r) { return WithMesh(r, ClosedText(r.summary.stats)); },
+       [](InfoReport const& r, JsonWriter& json) { json.Bool(r.summary.stats.closed); }},
       {nullptr, "openEdges", nullptr,
-       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.openEdges); }},
+       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.summary.stats.openEdges); }},
       {nullptr, "overSharedEdges", nullptr,
-       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.overSharedEdges); }},
+       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.summary.stats.overSharedEdges); }},
       {nullptr, "sameDirectionEdges", nullptr,
-       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.sameDirectionEdges); }},
+       [](InfoReport const& r, JsonWriter& json) {
+         json.UInt(r.summary.stats.sameDirectionEdges);
+       }},
       {nullptr, "unbalancedEdges", nullptr,
-       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.unbalancedEdges); }},
+       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.summary.stats.unbalancedEdges); }},
       {"volume", "volume",
        [](InfoReport const& r) {
-         if (!r.stats.closed)
+         if (!r.summary.stats.closed)
            return Lines{};
-         return Lines{Number(r.stats.volume) +
-                      (r.stats.volume < 0 ? " (the polygons face inward)" : "")};
+         return Lines{Number(r.summary.stats.volume) +
+                      (r.summary.stats.volume < 0 ? " (the polygons face inward)" : "")};
        },
        [](InfoReport const& r, JsonWriter& json) {
-         if (r.stats.closed)
-           json.Double(r.stats.volume);
+         if (r.summary.stats.closed)
+           json.Double(r.summary.stats.volume);
          else
            json.Null();
        }},
       {"degenerate", "degeneratePolygons",
        [](InfoReport const& r) {
-         std::string line = Plural(r.stats.degeneratePolygons, "polygon");
-         if (r.stats.nonFinitePolygons > 0)
-           line += "; " + Plural(r.stats.nonFinitePolygons, "polygon") +
+         std::string line = Plural(r.summary.stats.degeneratePolygons, "polygon");
+         if (r.summary.stats.nonFinitePolygons > 0)
+           line += "; " + Plural(r.summary.stats.nonFinitePolygons, "polygon") +
                    " with non-finite corners, left out of the area";
          return WithMesh(r, line);
        },
-       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.degeneratePolygons); }},
+       [](InfoReport const& r, JsonWriter& json) {
+         json.UInt(r.summary.stats.degeneratePolygons);
+       }},
       {nullptr, "nonFinitePolygons", nullptr,
-       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.stats.nonFinitePolygons); }},
+       [](InfoReport const& r, JsonWriter& json) { json.UInt(r.summary.stats.nonFinitePolygons); }},
       // Several files at once leave the load's cost out: it differs from run to
       // run, and the peak is the whole process's, shared by the threads.
       {"load", "loadSeconds",
@@ -434,7 +429,8 @@ void WriteJson(InfoReport const& report, std::ostream& out) {
 
 void WriteInfo(ProducerSession& session, ToolCommand const& command,
                std::optional<OrvexDiagnosis::NoMeshDiagnosis> const& noMesh, std::ostream& out) {
-  InfoReport const report = Gather(session, command, noMesh);
+  InfoReport report;
+  Gather(session, command, noMesh, report);
   if (command.json)
     WriteJson(report, out);
   else

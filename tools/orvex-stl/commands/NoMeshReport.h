@@ -10,9 +10,8 @@
 
 namespace OrvexTool {
 
-// Why the session has no mesh, found by looking at the file; nothing when it
-// has one. A reason the producer reported as an event is preferred when the
-// file itself looks readable.
+// Why the session has no mesh (OrvexHost::DiagnoseLoad); nothing when it has
+// one.
 std::optional<OrvexDiagnosis::NoMeshDiagnosis> DiagnoseSession(ProducerSession const& session,
                                                                std::string const& path);
 

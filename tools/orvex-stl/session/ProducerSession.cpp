@@ -1,6 +1,5 @@
 #include "tools/orvex-stl/session/ProducerSession.h"
 
-#include "tools/host/TruncatedMappingGuard.h"
 #include "tools/orvex-stl/session/LoadProgressLine.h"
 #include "tools/orvex-stl/session/ResourceUsage.h"
 
@@ -11,17 +10,14 @@ namespace OrvexTool {
 ProducerSession::ProducerSession(std::string const& utf8Path,
                                  OrvexHost::LoadSettings const& settings, bool showProgress)
     : tree_(utf8Path, settings) {
-  bool fileShrank = false;
   {
+    // Also when the load throws, the sign of life is erased before anything
+    // else reaches standard error.
     LoadProgressLine progress(utf8Path, showProgress);
     auto start = std::chrono::steady_clock::now();
-    OrvexHost::TruncatedMappingGuard guard;
-    tree_.Begin(&events_);
+    tree_.BeginGuarded(&events_);
     loadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    fileShrank = guard.FileShrank();
-  } // the sign of life is erased before anything else reaches standard error
-  if (fileShrank)
-    throw OrvexHost::FileChangedWhileRead(utf8Path);
+  }
   peakBytesAfterLoad_ = PeakResidentBytes();
   tree_.Walk();
 }

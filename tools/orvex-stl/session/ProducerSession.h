@@ -53,6 +53,8 @@ public:
   // The process's peak resident set when BeginProcess returned, in bytes:
   // the cost of loading, before the tool reads anything out of the tree.
   std::uint64_t PeakBytesAfterLoad() const { return peakBytesAfterLoad_; }
+  // The load itself, for the measures hosts share.
+  OrvexHost::LoadedTree& Tree() { return tree_; }
   // What the producer reported to the host's event manager.
   std::vector<Orvex::FileEvent> const& Events() const { return events_.Events(); }
 
