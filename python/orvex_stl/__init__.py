@@ -45,8 +45,9 @@ except ImportError as error:
 
 from ._version import __version__  # noqa: E402,F401  (the project's version, from CMake)
 from . import _bridges, _file_facts, _handed_file, _mesh_files  # noqa: E402
+from ._survey import survey  # noqa: E402,F401
 
-__all__ = ["load", "Mesh", "Ids", "ColorNote"]
+__all__ = ["load", "survey", "Mesh", "Ids", "ColorNote"]
 
 
 class ColorNote(UserWarning):
@@ -338,6 +339,16 @@ def _color_setting(color):
     return "on" if color else "off"
 
 
+def _load_options(color, schema, unit):
+    """The load options as the native functions take them: (setting, schema, unit)."""
+    setting = _color_setting(color)
+    if not -2**31 <= int(schema) < 2**31:
+        raise ValueError(f"schema must fit in 32 bits, not {schema}")
+    if not -2**31 <= int(unit) < 2**31 or _native.unit_name(int(unit)) is None:
+        raise ValueError(f"unit must be one of the unit codes {_native.unit_codes()}, not {unit}")
+    return (setting, int(schema), int(unit))
+
+
 def load(source, color="auto", schema=0, unit=14):
     """Load one STL file, ASCII or binary, and return its welded Mesh.
 
@@ -371,12 +382,7 @@ def load(source, color="auto", schema=0, unit=14):
     the wait at once with KeyboardInterrupt: the abandoned load runs to its
     end on a thread of its own and frees what it made.
     """
-    setting = _color_setting(color)
-    if not -2**31 <= int(schema) < 2**31:
-        raise ValueError(f"schema must fit in 32 bits, not {schema}")
-    if not -2**31 <= int(unit) < 2**31 or _native.unit_name(int(unit)) is None:
-        raise ValueError(f"unit must be one of the unit codes {_native.unit_codes()}, not {unit}")
-    options = (setting, int(schema), int(unit))
+    options = _load_options(color, schema, unit)
     if isinstance(source, (str, _os.PathLike)):
         name = _os.fspath(source)
         path = _utf8_path(source)

@@ -6,6 +6,7 @@
 #include "python/src/InterruptibleLoad.h"
 #include "python/src/MeshArrays.h"
 #include "python/src/MeshOfArrays.h"
+#include "python/src/SurveyFunctions.h"
 #include "tools/diagnosis/NoMeshDiagnosis.h"
 #include "tools/host/OutOfMemory.h"
 #include "tools/host/TruncatedMappingGuard.h"
@@ -128,4 +129,5 @@ PYBIND11_MODULE(_native, module) {
   module.def("unit_codes", &UnitCodes, "The unit codes, as a list for messages.");
   OrvexPython::DefineMeshOfArrays(module);
   OrvexPython::DefineFileFacts(module);
+  OrvexPython::DefineSurveyFunctions(module);
 }
