@@ -48,7 +48,14 @@ TEST_F(CommandLineTest, WrongCommandLinesGetOneLineNamingTheProblemAndStatus2) {
        "--unit takes one of the unit codes 0, 1, 2, 3, 4, 10, 12, 13, 14, 15"},
       {"negative unit code", {"dump", "a.stl", "--unit=-1"}, "not '-1'"},
       {"no jobs", {"info", "a.stl", "--jobs", "0"}, "--jobs takes a whole number from 1 to 64"},
-      {"--jobs belongs to info and check", {"dump", "a.stl", "-j", "2"}, "'-j'"},
+      {"--jobs belongs to info, check and survey", {"dump", "a.stl", "-j", "2"}, "'-j'"},
+      {"survey without a file", {"survey", "--csv"}, "survey needs an STL file"},
+      {"survey with too many jobs", {"survey", "a.stl", "-j", "65"}, "from 1 to 64, not '65'"},
+      {"--csv belongs to survey", {"info", "a.stl", "--csv"}, "'--csv'"},
+      {"-o belongs to export", {"survey", "a.stl", "-o", "x.csv"}, "'-o'"},
+      {"both table forms",
+       {"survey", "a.stl", "--csv", "--json"},
+       "--json and --csv contradict each other"},
       {"repeated --size",
        {"render", "a.stl", "-o", "x.png", "--size", "64", "--size=32"},
        "--size is given twice; give it once"},
@@ -83,9 +90,10 @@ TEST_F(CommandLineTest, HelpListsEveryCommandOptionAndUnitName) {
   for (auto const& args : {std::vector<std::string>{"--help"}, {"help"}}) {
     ProcessResult result = RunTool(args);
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* word : {"dump", "info", "export", "render", "--color", "--no-color",
-                             "--schema", "--unit", "--json", "--jobs", "-o", "--output", "--size",
-                             "--view", "--version", "14  millimetre", "13  metre"})
+    for (const char* word :
+         {"dump", "info", "export", "render", "survey", "--csv", "--color", "--no-color",
+          "--schema", "--unit", "--json", "--jobs", "-o", "--output", "--size", "--view",
+          "--version", "14  millimetre", "13  metre"})
       EXPECT_NE(result.out.find(word), std::string::npos) << word;
   }
 }
