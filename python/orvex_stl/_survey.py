@@ -43,9 +43,10 @@ def survey_batch(entries, options):
 
 def _default_workers():
     try:
-        return len(os.sched_getaffinity(0))
+        cores = len(os.sched_getaffinity(0))
     except (AttributeError, OSError):
-        return os.cpu_count() or 1
+        cores = os.cpu_count() or 1
+    return min(cores, _native.SURVEY_MAX_WORKERS)
 
 
 def _on_threads(entries, options, workers):
@@ -133,8 +134,9 @@ def survey(paths, workers=None, client=None, *, color="auto", schema=0, unit=14,
                 them; a folder means the files under it, at any depth, whose
                 names end in .stl (any case), in name order, links to folders
                 followed and each folder entered once
-    workers     local threads reading files side by side (default: one per
-                core this process may use); 1 reads on the calling thread
+    workers     local threads reading files side by side, 1 to 64 (default:
+                one per core this process may use, at most 64); 1 reads on
+                the calling thread
     client      a dask.distributed.Client: the files are mapped over its
                 cluster in batches of batch_size (default: about four tasks
                 per worker thread, at most 1000 files each), every task
@@ -170,7 +172,10 @@ def survey(paths, workers=None, client=None, *, color="auto", schema=0, unit=14,
     else:
         if workers is None:
             workers = _default_workers()
-        if not isinstance(workers, int) or isinstance(workers, bool) or workers < 1:
-            raise ValueError(f"workers must be a whole number of 1 or more, not {workers!r}")
+        # A file cut short under more readers than that could end the process.
+        if (not isinstance(workers, int) or isinstance(workers, bool)
+                or not 1 <= workers <= _native.SURVEY_MAX_WORKERS):
+            raise ValueError(f"workers must be a whole number from 1 to "
+                             f"{_native.SURVEY_MAX_WORKERS}, not {workers!r}")
         rows = _on_threads(entries, options, workers)
     return _table(rows)

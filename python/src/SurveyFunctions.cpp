@@ -1,6 +1,7 @@
 #include "python/src/SurveyFunctions.h"
 
 #include "tools/host/StlFileWalk.h"
+#include "tools/host/TruncatedMappingGuard.h"
 #include "tools/survey/SurveyColumns.h"
 #include "tools/survey/SurveyRow.h"
 
@@ -118,6 +119,8 @@ void DefineSurveyFunctions(py::module_& module) {
   module.def("survey_columns", &Columns, "The survey's columns: (name, type, nullable).");
   module.def("survey_files", &Files, py::arg("paths"),
              "The files that paths and folders name: (path bytes, folder error or None).");
+  // Each reading thread holds a TruncatedMappingGuard.
+  module.attr("SURVEY_MAX_WORKERS") = OrvexHost::TruncatedMappingGuard::kMaxThreads;
   module.def("survey_row", &Row, py::arg("path"), py::arg("folder_error"), py::arg("color"),
              py::arg("schema"), py::arg("unit"),
              "One file's survey row, in column order; see orvex_stl.survey.");

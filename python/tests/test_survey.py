@@ -181,7 +181,8 @@ def test_what_cannot_be_read_gives_rows_with_reasons(tmp_path, examples_dir):
 
 
 @pytest.mark.parametrize("arguments, message", [
-    ({"workers": 0}, "workers must be a whole number"),
+    ({"workers": 0}, "workers must be a whole number from 1 to 64"),
+    ({"workers": 65}, "workers must be a whole number from 1 to 64, not 65"),
     ({"workers": 2.5}, "workers must be a whole number"),
     ({"workers": 2, "client": object()}, "not both"),
     ({"color": "yes"}, "color must be"),

@@ -25,7 +25,7 @@ namespace {
 
 // The threads that hold a guard, for the handler to recognise. Fixed storage
 // of lock-free atomics: the handler may only do what is async-signal-safe.
-constexpr int kSlots = 64;
+constexpr int kSlots = TruncatedMappingGuard::kMaxThreads;
 
 struct GuardedThread {
   std::atomic<pid_t> thread{0}; // 0: the slot is free

@@ -25,6 +25,10 @@ namespace OrvexHost {
 // guard protects nothing. Linux only; elsewhere a guard does nothing.
 class TruncatedMappingGuard {
 public:
+  // Threads that can hold a guard at once: hosts read at most this many
+  // files side by side.
+  static constexpr int kMaxThreads = 64;
+
   TruncatedMappingGuard();
   TruncatedMappingGuard(TruncatedMappingGuard const&) = delete;
   TruncatedMappingGuard& operator=(TruncatedMappingGuard const&) = delete;

@@ -1,5 +1,6 @@
 #include "tools/orvex-stl/commands/CommandLine.h"
 
+#include "tools/host/TruncatedMappingGuard.h"
 #include "tools/host/UnitNames.h"
 
 #include <charconv>
@@ -32,8 +33,8 @@ enum OptionBit : unsigned {
 
 constexpr int kMinImageSide = 16;
 constexpr int kMaxImageSide = 8192;
-// Each reading thread holds a TruncatedMappingGuard, which protects 64 at once.
-constexpr int kMaxJobs = 64;
+// Each reading thread holds a TruncatedMappingGuard.
+constexpr int kMaxJobs = OrvexHost::TruncatedMappingGuard::kMaxThreads;
 
 constexpr unsigned kLoadOptions = kColor | kNoColor | kSchema | kUnit;
 
