@@ -186,25 +186,8 @@ py::tuple WriteObjFile(int descriptor, Rows<float> const& vertices,
 py::tuple ExportFilesOf(py::bytes const& outputPath) {
   std::string const path = outputPath;
   py::object format = py::none();
-  if (auto const chosen = OrvexHost::ExportFormatOf(path)) {
-    switch (*chosen) {
-    case OrvexHost::ExportFormat::Ply:
-      format = py::str("ply");
-      break;
-    case OrvexHost::ExportFormat::Obj:
-      format = py::str("obj");
-      break;
-    case OrvexHost::ExportFormat::Glb:
-      format = py::str("glb");
-      break;
-    case OrvexHost::ExportFormat::Gltf:
-      format = py::str("gltf");
-      break;
-    case OrvexHost::ExportFormat::Html:
-      format = py::str("html");
-      break;
-    }
-  }
+  if (auto const chosen = OrvexHost::ExportFormatOf(path))
+    format = py::str(OrvexHost::ExtensionOf(*chosen) + 1);
   return py::make_tuple(format, py::bytes(OrvexHost::MaterialPathOf(path)));
 }
 

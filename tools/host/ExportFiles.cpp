@@ -16,19 +16,34 @@ std::string LowerCaseExtension(std::string const& outputPath) {
   return extension;
 }
 
+namespace {
+
+struct FormatExtension {
+  ExportFormat format;
+  char const* extension;
+};
+
+constexpr FormatExtension kFormatExtensions[] = {{ExportFormat::Ply, ".ply"},
+                                                 {ExportFormat::Obj, ".obj"},
+                                                 {ExportFormat::Glb, ".glb"},
+                                                 {ExportFormat::Gltf, ".gltf"},
+                                                 {ExportFormat::Html, ".html"}};
+
+} // namespace
+
 std::optional<ExportFormat> ExportFormatOf(std::string const& outputPath) {
   std::string const extension = LowerCaseExtension(outputPath);
-  if (extension == ".ply")
-    return ExportFormat::Ply;
-  if (extension == ".obj")
-    return ExportFormat::Obj;
-  if (extension == ".glb")
-    return ExportFormat::Glb;
-  if (extension == ".gltf")
-    return ExportFormat::Gltf;
-  if (extension == ".html")
-    return ExportFormat::Html;
+  for (FormatExtension const& known : kFormatExtensions)
+    if (extension == known.extension)
+      return known.format;
   return std::nullopt;
+}
+
+char const* ExtensionOf(ExportFormat format) {
+  for (FormatExtension const& known : kFormatExtensions)
+    if (known.format == format)
+      return known.extension;
+  return "";
 }
 
 std::string MaterialPathOf(std::string const& objPath) {

@@ -16,6 +16,9 @@ std::string LowerCaseExtension(std::string const& outputPath);
 // for another extension.
 std::optional<ExportFormat> ExportFormatOf(std::string const& outputPath);
 
+// The format's extension with its dot, in lower case (".ply").
+char const* ExtensionOf(ExportFormat format);
+
 // Where the materials of an OBJ with colours go: beside it, under its name
 // with .mtl in place of its extension.
 std::string MaterialPathOf(std::string const& objPath);
