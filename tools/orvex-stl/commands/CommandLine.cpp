@@ -58,7 +58,7 @@ const OptionEntry kOptions[] = {
      "with bit 15 clear and the COLOR= header; any other\n"
      "value BGR words with bit 15 set"},
     {kUnit, "--unit", nullptr, "N", "length unit the mesh reports, by code (units below)"},
-    {kJson, "--json", nullptr, nullptr, "print one JSON object instead of text"},
+    {kJson, "--json", nullptr, nullptr, "print JSON instead of text, one object per file"},
     {kCsv, "--csv", nullptr, nullptr,
      "print the table as CSV: a header line, then one line per\n"
      "file"},
